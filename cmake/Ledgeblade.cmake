@@ -1,0 +1,42 @@
+# lb_library(NAME DEPS...) — a static library from every .cpp in the current folder.
+function(lb_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  lb_link(${name} PUBLIC ${ARGN})
+endfunction()
+
+# Links our own libraries whole: components register themselves from static initialisers, which a plain static
+# link would drop when nothing names them.
+function(lb_link target scope)
+  set(libs "")
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^lb_")
+      list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND libs ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${target} ${scope} ${libs})
+endfunction()
+
+# lb_test(NAME DEPS...) — one GoogleTest executable from every .cpp in the current folder.
+function(lb_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  lb_link(${name} PRIVATE ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE LB_ASSETS_DIR="${LB_ASSETS_DIR}" LB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS ${name})
+endfunction()
+
+# lb_bench(NAME DEPS...) — one Google Benchmark program from NAME.cpp.
+function(lb_bench name)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  lb_link(${name} PRIVATE ${ARGN})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE LB_ASSETS_DIR="${LB_ASSETS_DIR}")
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds one preset (release by default) after making sure the packages are there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+bash scripts/setup.sh
+[ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"

@@ -1,0 +1,195 @@
+#pragma once
+// Scene objects and their transforms.
+//
+// Order of hooks across a tree (decided once, here): activation and deactivation walk the tree parent first,
+// and each object's components in the order they were added; destruction does the same.
+// Active in hierarchy = the own active flag and every parent's.
+
+#include "platform/core/handle.hpp"
+#include "platform/core/message.hpp"
+#include "platform/math/math.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lb {
+
+class Component;
+class GameObject;
+class World;
+
+/// Position, rotation and scale of a scene object relative to its parent, with cached world values.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : _owner(&owner) {}
+
+  GameObject& gameObject() const { return *_owner; }
+
+  Vec3 localPosition() const { return _localPosition; }
+  Quat localRotation() const { return _localRotation; }
+  Vec3 localScale() const { return _localScale; }
+  void setLocalPosition(Vec3 p);
+  void setLocalRotation(Quat q);
+  void setLocalScale(Vec3 s);
+  Vec3 localEulerAngles() const;
+  void setLocalEulerAngles(Vec3 degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  /// Approximate world scale (exact without rotated non-uniform parents).
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 p);
+  void setRotation(Quat q);
+  void setPositionAndRotation(Vec3 p, Quat q);
+  Vec3 eulerAngles() const;
+  void setEulerAngles(Vec3 degrees);
+
+  Vec3 forward() const;  ///< world direction of local +Z
+  Vec3 right() const;    ///< world direction of local +X
+  Vec3 up() const;       ///< world direction of local +Y
+
+  const Mat4& localToWorld() const;
+  Mat4 worldToLocal() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  /// Rotation only.
+  Vec3 TransformDirection(Vec3 local) const;
+  Vec3 InverseTransformDirection(Vec3 world) const;
+  /// Rotation and scale.
+  Vec3 TransformVector(Vec3 local) const;
+  Vec3 InverseTransformVector(Vec3 world) const;
+  void Translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+
+  Transform* parent() const;
+  /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local one. Null = scene root.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  size_t childCount() const;
+  Transform* GetChild(size_t index) const;
+  /// A descendant by name or by a path of names ("Armature/Hips"); nullptr when there is none.
+  Transform* Find(std::string_view path) const;
+  /// A descendant at any depth with this name, depth first.
+  Transform* FindDeep(std::string_view name) const;
+  bool IsChildOf(const Transform& ancestor) const;
+  Transform* root() const;
+
+  /// Grows on every change of this transform's world pose (also through its parents).
+  uint64_t version() const { return _version; }
+
+ private:
+  friend class GameObject;
+  void markDirty();
+  void updateWorld() const;
+
+  GameObject* _owner;
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+  mutable Mat4 _localToWorld{1};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable bool _dirty = true;
+  uint64_t _version = 1;
+};
+
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  World& world() const { return *_world; }
+  Transform& transform() { return _transform; }
+  const Transform& transform() const { return _transform; }
+
+  const std::string& name() const { return _name; }
+  void setName(std::string name) { _name = std::move(name); }
+  const std::string& tag() const { return _tag; }
+  void setTag(std::string tag) { _tag = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return _tag == tag; }
+  int layer() const { return _layer; }
+  /// 0..31; other values are clamped.
+  void setLayer(int layer);
+  /// The id this object had in its scene or prefab file (empty for objects made in code).
+  const std::string& dataId() const { return _dataId; }
+  void setDataId(std::string id) { _dataId = std::move(id); }
+
+  bool activeSelf() const { return _activeSelf; }
+  bool activeInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+
+  /// Adds a component of type T; on an active object it is created and enabled at once.
+  template <class T>
+  T* AddComponent() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  /// Adds a component made by the reflection registry.
+  Component* AddComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+  /// The first component of type T (or derived), or nullptr. Destroyed-pending components still count.
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : _components)
+      if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : _components)
+      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  /// Self first, then descendants depth first; only active objects unless includeInactive.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false);
+  /// Self, then each parent up to the root.
+  template <class T>
+  T* GetComponentInParent();
+  Component* GetComponentByName(std::string_view typeName) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+  /// Calls the method `name` on every component of this object when it is active in hierarchy.
+  void SendMessage(std::string_view name, const MessageArg& arg = {}, bool requireReceiver = false);
+
+  bool isDestroyed() const { return _destroyed; }
+  bool survivesSceneLoads() const { return _dontDestroyOnLoad; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  Component* attach(std::unique_ptr<Component> component);
+  void refreshActive(bool parentActive);
+
+  World* _world;
+  std::string _name;
+  std::string _tag = "Untagged";
+  std::string _dataId;
+  int _layer = 0;
+  bool _activeSelf = true;
+  bool _activeInHierarchy = false;
+  bool _destroyed = false;
+  bool _dontDestroyOnLoad = false;
+  bool _constructing = false;  ///< being built by a loader or a clone: activation waits
+  Transform _transform;
+  GameObject* _parent = nullptr;
+  std::vector<GameObject*> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) {
+  if (!includeInactive && !_activeInHierarchy) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (GameObject* child : _children)
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() {
+  for (GameObject* o = this; o; o = o->_parent)
+    if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace lb

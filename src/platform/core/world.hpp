@@ -1,0 +1,235 @@
+#pragma once
+// The world: every scene object, the frame loop, time, routines, destruction and scene changes.
+//
+// One frame (`step`), in this order:
+//   1. fixed steps while fixed time lags game time: `FixedUpdate` of all, then each service's `fixedStep`
+//      (physics and trigger callbacks);
+//   2. services' `input` (devices, scripted input, UI presses);
+//   3. `Update` of all;
+//   4. timed routines and delayed calls that are due;
+//   5. services' `animate` (animators posed, root motion measured);
+//   6. `LateUpdate` of all;
+//   7. services' `render` (3D, UI, immediate-mode labels through `runGuiHooks`);
+//   8. end of frame: routines waiting for it, due destructions, then a requested scene load.
+// Hooks may create, destroy, (de)activate objects and request scene loads at any point: lists being walked are
+// never changed under the walk (new entries wait for the next pass, removed ones are skipped).
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/layers.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/time.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace lb {
+
+class World;
+
+/// An engine subsystem living in a world (physics, animation, input, rendering...), called at fixed points of
+/// every frame. Created on first use through `World::service<T>()`.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+  virtual void fixedStep() {}
+  virtual void input() {}
+  virtual void animate() {}
+  virtual void render() {}
+  virtual void endFrame() {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world that is stepping, or the last one created (static services such as the hit pause use it).
+  static World* current();
+  void makeCurrent() { s_current = this; }
+
+  // ---- objects ----
+  /// A new active object at the scene root (or under `parent`).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  /// A new object whose hooks wait until `FinishConstruction` (loaders and cloning fill it in first).
+  GameObject* BeginObject(std::string name, GameObject* parent = nullptr);
+  /// Ends construction of a tree begun with `BeginObject`: created and enabled hooks run, parent first.
+  void FinishConstruction(GameObject* root);
+  /// Destroys at the end of the frame, or `delay` game seconds later. Children go with their parent.
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component, float delay = 0);
+  /// Marks a root object (and its tree) to survive scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+
+  /// Deep copy of an object tree with every component, through the reflection registry. References that point
+  /// inside the copied tree are remapped to the copies; others are kept. The copy keeps the template's own
+  /// active flag and is placed at the scene root (or under `parent`).
+  GameObject* Clone(GameObject& original, GameObject* parent = nullptr);
+  GameObject* Clone(GameObject& original, Vec3 position, Quat rotation);
+
+  /// The first active object with this tag, or nullptr.
+  GameObject* FindWithTag(std::string_view tag) const;
+  /// Appends every active object with this tag.
+  void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  /// An active object by name, or a path from a root ("Canvas/PauseButton").
+  GameObject* Find(std::string_view nameOrPath) const;
+  /// An object with the given name anywhere, active or not.
+  GameObject* FindIncludingInactive(std::string_view name) const;
+  /// The roots in creation order (templates kept by the asset registry are not among them).
+  const std::vector<GameObject*>& roots() const { return _roots; }
+  size_t objectCount() const { return _objectCount; }
+
+  /// Every enabled, active component of type T in the world.
+  template <class T>
+  void FindComponents(std::vector<T*>& out) const;
+  template <class T>
+  T* FindComponent() const;
+
+  // ---- frame loop ----
+  void setClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+  /// One frame, its real length from the clock.
+  void step();
+  void step(int frames);
+  /// One frame of the given real length.
+  void stepFrame(double realSeconds);
+  Time& time() { return _time; }
+  const Time& time() const { return _time; }
+  void setTimeScale(float scale);
+  /// Calls `OnGUI` of every component that has one (the render service does, inside `render`).
+  void runGuiHooks();
+
+  // ---- routines and delayed calls ----
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Component& owner);
+  size_t routineCount() const;
+  void Invoke(Component& owner, std::string_view method, float delay);
+  void CancelInvokes(const Component& owner);
+
+  // ---- scenes ----
+  /// Loads a scene by name at the end of the frame: everything that does not survive scene loads is destroyed.
+  void LoadScene(std::string name);
+  const std::string& sceneName() const { return _sceneName; }
+  void setSceneName(std::string name) { _sceneName = std::move(name); }
+  /// How a scene name becomes objects (installed by the scene layer). Returns false when it failed.
+  using SceneLoader = std::function<bool(World&, const std::string& name)>;
+  void setSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
+  /// Destroys, at once, everything that does not survive scene loads.
+  void UnloadScene();
+
+  LayerMatrix& layers() { return _layers; }
+  const LayerMatrix& layers() const { return _layers; }
+
+  void requestQuit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
+
+  // ---- services ----
+  template <class T>
+  T& service();
+  template <class T>
+  T* findService() const;
+
+  // ---- internal, used by objects and components ----
+  void objectActivityChanged(GameObject& object, bool nowActive);
+  void componentEnabledChanged(Component& component);
+  void componentAttached(Component& component);
+  void registerObject(GameObject& object);
+  void parentChanged(GameObject& object, GameObject* oldParent);
+
+ private:
+  struct HookList {
+    std::vector<Component*> items;
+    int walking = 0;
+    bool needsCompaction = false;
+  };
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct DelayedDestroy {
+    HandleId target;
+    double at;
+  };
+
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void hookUp(Component& c);
+  void unhook(Component& c);
+  void flushStarts();
+  template <class Fn>
+  void walk(int hook, Fn&& fn);
+  void compact(HookList& list, int hook);
+  void runFixedSteps();
+  void resumeRoutines(bool endOfFrame);
+  void runInvokes();
+  void processDestructions();
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void stopRoutinesOf(GameObject& object);
+  void removeFromRoots(GameObject& object);
+
+  static inline World* s_current = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> _objects;  // owns every object; compacted at the end of a frame
+  std::vector<GameObject*> _roots;
+  size_t _objectCount = 0;
+  HookList _hooks[4];
+  std::vector<Component*> _startQueue;
+  std::vector<std::unique_ptr<RoutineEntry>> _routines;
+  std::vector<InvokeEntry> _invokes;
+  RoutineId _nextRoutineId = 1;
+  std::vector<GameObject*> _pendingObjectDestroys;
+  std::vector<Component*> _pendingComponentDestroys;
+  std::vector<DelayedDestroy> _delayedDestroys;
+  std::string _sceneName;
+  std::string _pendingScene;
+  bool _hasPendingScene = false;
+  SceneLoader _sceneLoader;
+  Time _time;
+  std::unique_ptr<Clock> _clock;
+  LayerMatrix _layers;
+  bool _quitRequested = false;
+  std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> _services;
+};
+
+template <class T>
+T& World::service() {
+  if (T* s = findService<T>()) return *s;
+  auto owned = std::make_unique<T>(*this);
+  T* raw = owned.get();
+  _services.emplace_back(std::type_index(typeid(T)), std::move(owned));
+  return *raw;
+}
+
+template <class T>
+T* World::findService() const {
+  for (const auto& [type, s] : _services)
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+  return nullptr;
+}
+
+template <class T>
+void World::FindComponents(std::vector<T*>& out) const {
+  for (const auto& o : _objects)
+    if (o && o->activeInHierarchy() && !o->isDestroyed())
+      for (const auto& c : o->components())
+        if (c->enabled())
+          if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T* World::FindComponent() const {
+  for (const auto& o : _objects)
+    if (o && o->activeInHierarchy() && !o->isDestroyed())
+      for (const auto& c : o->components())
+        if (c->enabled())
+          if (T* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+}  // namespace lb

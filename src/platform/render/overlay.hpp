@@ -1,0 +1,53 @@
+#pragma once
+// The 2D overlay: screen-space shapes and text drawn over the 3D view, collected during the frame and drawn by
+// the renderer after the scene (or kept for inspection in headless runs). The screen UI and the HUD draw
+// through it. Pixels, origin at the bottom-left of the window.
+
+#include "platform/math/math.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lb {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  ///< bottom-left corner and size, pixels
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+struct OverlayCommand {
+  enum class Kind { Rect, Circle, Text } kind;
+  Rect rect;              ///< Rect: the shape; Circle: bounds; Text: the box the text is aligned in
+  Color color{1};
+  float cornerRadius = 0; ///< Rect only, pixels
+  std::string text;       ///< Text only, UTF-8
+  float fontSize = 0;     ///< Text only, pixels
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Middle;
+  bool outline = false;   ///< Text only: a dark outline for legibility over the scene
+};
+
+class Overlay {
+ public:
+  void rect(Rect r, Color color, float cornerRadius = 0);
+  void circle(Vec2 center, float radius, Color color);
+  /// Text aligned inside `box`.
+  void text(std::string_view utf8, Rect box, float fontSize, Color color, TextAlign align = TextAlign::Left,
+            TextVAlign valign = TextVAlign::Middle, bool outline = false);
+  /// Width and height in pixels of one line of text at this size (works headless).
+  Vec2 measureText(std::string_view utf8, float fontSize) const;
+
+  /// This frame's commands in drawing order. Transient: cleared when the next frame begins.
+  const std::vector<OverlayCommand>& commands() const { return _commands; }
+  void clear() { _commands.clear(); }
+
+ private:
+  std::vector<OverlayCommand> _commands;
+};
+
+}  // namespace lb
