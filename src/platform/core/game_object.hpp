@@ -170,6 +170,7 @@ class GameObject : public Object {
   bool _destroyed = false;
   bool _dontDestroyOnLoad = false;
   bool _constructing = false;  ///< being built by a loader or a clone: activation waits
+  size_t _worldIndex = 0;      ///< slot in the world's object list
   Transform _transform;
   GameObject* _parent = nullptr;
   std::vector<GameObject*> _children;

@@ -43,6 +43,7 @@ enum class ValueKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum, R
 
 struct ValueType;
 
+/// A field of a record or component. For components `owner` is the `Component*` of the instance.
 struct FieldInfo {
   std::string name;
   const ValueType* type = nullptr;
@@ -53,6 +54,7 @@ struct FieldInfo {
 };
 
 struct ValueType {
+  ValueType(ValueKind k, std::string n) : kind(k), name(std::move(n)) {}
   ValueKind kind;
   std::string name;
   void (*copy)(void* dst, const void* src) = nullptr;
@@ -112,12 +114,25 @@ void* accessMember(void* owner, const FieldInfo& f) {
   return static_cast<char*>(owner) + f.offset;
 }
 
+template <class Owner>
+const Owner* probe() {
+  // Offsets are measured on raw storage: only addresses are taken, nothing is read or constructed.
+  alignas(Owner) static unsigned char storage[sizeof(Owner)];
+  return reinterpret_cast<const Owner*>(storage);
+}
+
 template <class Owner, class M>
 size_t offsetOf(M Owner::*member) {
-  // Standard-layout is not required of components; the address difference on a live instance is exact.
-  alignas(Owner) static unsigned char storage[sizeof(Owner)];
-  const Owner* probe = reinterpret_cast<const Owner*>(storage);
-  return static_cast<size_t>(reinterpret_cast<const char*>(&(probe->*member)) - reinterpret_cast<const char*>(probe));
+  const Owner* p = probe<Owner>();
+  return static_cast<size_t>(reinterpret_cast<const char*>(&(p->*member)) - reinterpret_cast<const char*>(p));
+}
+
+/// Where the `Base` subobject sits inside `Owner`.
+template <class Owner, class Base>
+size_t baseOffset() {
+  const Owner* p = probe<Owner>();
+  return static_cast<size_t>(reinterpret_cast<const char*>(static_cast<const Base*>(p)) -
+                             reinterpret_cast<const char*>(p));
 }
 
 template <class T>
@@ -157,16 +172,18 @@ const ValueType& typeOf() {
 }
 
 /// Builds the field list of a record or component type.
+/// Builds the field list of a record or component type. Offsets are taken from the record's start, or for a
+/// component from its `Component` base (so fields read the same through any base pointer).
 template <class Owner>
 class FieldListBuilder {
  public:
-  explicit FieldListBuilder(std::vector<FieldInfo>& out) : _out(out) {}
+  explicit FieldListBuilder(std::vector<FieldInfo>& out, size_t baseOffset = 0) : _out(out), _base(baseOffset) {}
   template <class M>
   FieldListBuilder& field(std::string name, M Owner::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = &typeOf<M>();
-    f.offset = detail::offsetOf(member);
+    f.offset = detail::offsetOf(member) - _base;
     f.access = &detail::accessMember<Owner, M>;
     _out.push_back(std::move(f));
     return *this;
@@ -174,6 +191,7 @@ class FieldListBuilder {
 
  private:
   std::vector<FieldInfo>& _out;
+  size_t _base;
 };
 
 #define LB_DESCRIBE_RECORD(Record, builder)                                     \
@@ -272,14 +290,16 @@ template <class T>
 class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& t) : _t(t) {}
+  /// A public field: read from data, copied by clones, dumped under "fields". Read through `Component*`.
   template <class M>
   ComponentTypeBuilder& field(std::string name, M T::*member) {
-    FieldListBuilder<T>(_t.fields).field(std::move(name), member);
+    FieldListBuilder<T>(_t.fields, detail::baseOffset<T, Component>()).field(std::move(name), member);
     return *this;
   }
+  /// A private state field: dumped under "state", never set from data or copied.
   template <class M>
   ComponentTypeBuilder& state(std::string name, M T::*member) {
-    FieldListBuilder<T>(_t.state).field(std::move(name), member);
+    FieldListBuilder<T>(_t.state, detail::baseOffset<T, Component>()).field(std::move(name), member);
     return *this;
   }
   /// Registers a method for messages, delayed calls and buttons. Signatures: (), (float), (Vec3),
@@ -342,7 +362,7 @@ void callMethod(Component& c, const MessageArg& arg) {
 /// The registration access point of component type T; T befriends it through LB_COMPONENT.
 template <class T>
 struct ComponentAccess {
-  static void describe(ComponentTypeBuilder<T>& type);  ///< written by LB_REGISTER_COMPONENT
+  static void describe(ComponentTypeBuilder<T>& type) { T::lbDescribe(type); }
   static unsigned hooks();
   static inline const ComponentType* registered = nullptr;
 };
@@ -380,21 +400,19 @@ struct ComponentRegistrar {
 };
 
 /// Put first in a component class body: its registered name, its type query and access for registration.
-#define LB_COMPONENT(T)                                          \
- public:                                                         \
-  static constexpr const char* kTypeName = #T;                   \
-  const ::lb::ComponentType& componentType() const override;     \
-                                                                 \
- private:                                                        \
-  friend struct ::lb::ComponentAccess<T>;
+#define LB_COMPONENT(T)                                                 \
+ public:                                                                \
+  static constexpr const char* kTypeName = #T;                          \
+  const ::lb::ComponentType& componentType() const override;            \
+                                                                        \
+ private:                                                               \
+  friend struct ::lb::ComponentAccess<T>;                               \
+  static void lbDescribe(::lb::ComponentTypeBuilder<T>& type);
 
-/// In the component's .cpp, inside namespace lb: describes its fields, state and methods.
-#define LB_REGISTER_COMPONENT(T)                                                                    \
-  const ComponentType& T::componentType() const { return *ComponentAccess<T>::registered; }         \
-  template <>                                                                                       \
-  void ComponentAccess<T>::describe(ComponentTypeBuilder<T>& type);                                 \
-  static const ComponentRegistrar<T> lbRegistrar_##T;                                               \
-  template <>                                                                                       \
-  void ComponentAccess<T>::describe([[maybe_unused]] ComponentTypeBuilder<T>& type)
+/// In the component's .cpp, in the component's namespace: describes its fields, state and methods.
+#define LB_REGISTER_COMPONENT(T)                                                                       \
+  const ::lb::ComponentType& T::componentType() const { return *::lb::ComponentAccess<T>::registered; } \
+  static const ::lb::ComponentRegistrar<T> lbRegistrar_##T;                                            \
+  void T::lbDescribe([[maybe_unused]] ::lb::ComponentTypeBuilder<T>& type)
 
 }  // namespace lb

@@ -69,18 +69,9 @@ class [[nodiscard]] Routine {
     WaitAwaiter await_transform(NextFrame) { return {wait, {RoutineWait::Kind::Frame, 0, routineFrameCount(), {}}}; }
     WaitAwaiter await_transform(EndOfFrame) { return {wait, {RoutineWait::Kind::EndOfFrame, 0, 0, {}}}; }
 
-    struct ChildAwaiter {
-      Routine child;
-      RoutineWait* wait;
-      bool await_ready() { return !child._h || child._h.done(); }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) {
-        child._h.promise().wait = wait;
-        child._h.promise().continuation = parent;
-        return child._h;
-      }
-      void await_resume() {}
-    };
-    ChildAwaiter await_transform(Routine child) { return {std::move(child), wait}; }
+    struct ChildAwaiter;
+    /// Awaiting another routine runs it inline until it ends.
+    ChildAwaiter await_transform(Routine child);
   };
 
   Routine() = default;
@@ -98,6 +89,7 @@ class [[nodiscard]] Routine {
   std::coroutine_handle<promise_type> handle() const { return _h; }
 
  private:
+  friend struct promise_type;
   explicit Routine(std::coroutine_handle<promise_type> h) : _h(h) {}
   void reset() {
     if (_h) _h.destroy();
@@ -105,5 +97,21 @@ class [[nodiscard]] Routine {
   }
   std::coroutine_handle<promise_type> _h;
 };
+
+struct Routine::promise_type::ChildAwaiter {
+  Routine child;
+  RoutineWait* wait;
+  bool await_ready() { return child.done(); }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) {
+    child._h.promise().wait = wait;
+    child._h.promise().continuation = parent;
+    return child._h;
+  }
+  void await_resume() {}
+};
+
+inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
+  return {std::move(child), wait};
+}
 
 }  // namespace lb
