@@ -1,0 +1,115 @@
+#pragma once
+// The world's sound: clips (synthesised from parameter files, cached), a fixed pool of voices, the listener and
+// its volume. Without an output device, or when told to be silent, everything behaves the same (voices start,
+// run for their clip's length and end; `isPlaying` answers alike) but nothing is heard: game logic never
+// depends on whether a device exists.
+//
+// Time: voices run on the world's real time (not game time), so a hit pause or a paused game does not stretch
+// them, and a headless run with its virtual clock is deterministic.
+
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/audio_device.hpp"
+#include "platform/audio/synth.hpp"
+#include "platform/core/reflection.hpp"
+#include "platform/core/world.hpp"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace lb {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public WorldService {
+ public:
+  static constexpr int kMaxVoices = 32;
+
+  struct Settings {
+    /// No output device is opened: headless runs and tests.
+    bool silent = false;
+    /// Where clip asset paths are looked up; the source tree's assets/ unless set.
+    std::filesystem::path assetsRoot;
+    DistanceModel distance;
+  };
+
+  explicit AudioSystem(World& world);
+  ~AudioSystem() override;
+
+  /// Applies settings; call before the first sound to keep the device closed. Switching to silent later
+  /// closes the device (voices keep running silently).
+  void configure(Settings settings);
+  const Settings& settings() const { return _settings; }
+  /// Whether sound reaches an output device (false when silent or when there is none).
+  bool audible() const { return _device.isOpen(); }
+
+  // ---- clips ----
+  /// The clip of an asset path ("sounds/jump.json"), made on first use and kept for the world's lifetime.
+  /// nullptr for an empty path or a missing or broken file (reported once, with the file and the problem).
+  const AudioClip* clip(const AssetPath& path);
+  /// Makes a clip from parameters and files it under `name` (later lookups of that path find it). Replaces an
+  /// earlier clip of that name only if nothing plays it.
+  const AudioClip* addClip(const std::string& name, const SynthSound& sound);
+
+  // ---- playing ----
+  /// Plays a clip once at a world position (full 3D), at volume 0..1. Nothing happens for a missing clip.
+  void PlayClipAtPoint(const AssetPath& clip, Vec3 position, float volume = 1);
+  void PlayClipAtPoint(const AudioClip* clip, Vec3 position, float volume = 1);
+  /// Stops every voice.
+  void StopAll();
+  /// Voices running now, 0..kMaxVoices.
+  int playingVoiceCount() const;
+
+  // ---- listener ----
+  /// Global gain 0..1 applied to everything (the menus' sound switch). Survives scene loads.
+  void setListenerVolume(float volume);
+  float listenerVolume() const { return _listenerVolume; }
+  /// Where sound is heard from: the enabled listener's position, else the last one's, else the origin.
+  Vec3 listenerPosition() const { return _listenerPosition; }
+
+  // ---- used by AudioSource and AudioListener ----
+  void playOn(AudioSource& source, const AudioClip* clip, float volumeScale, bool mainVoice);
+  void stopOn(const AudioSource& source);
+  bool isPlayingOn(const AudioSource& source) const;
+  void addListener(AudioListener& listener);
+  void removeListener(AudioListener& listener);
+
+  void endFrame() override;
+
+ private:
+  struct Voice {
+    const AudioClip* clip = nullptr;
+    HandleId owner;           ///< the AudioSource, or none for a clip played at a point
+    bool mainVoice = false;   ///< the source's own clip (Play), as opposed to a one-shot
+    bool loop = false;
+    float volumeScale = 1;
+    float pitch = 1;
+    Vec3 position{0};         ///< for a clip played at a point
+    double endsAt = 0;        ///< real time; +inf while looping
+    uint64_t serial = 0;      ///< start order, for stealing the oldest
+    bool active = false;
+  };
+
+  bool ensureDevice();
+  const AudioClip* storeClip(const std::string& name, const SynthSound& sound);
+  int takeVoice();
+  void startVoice(int index, const AudioClip* clip, double now);
+  VoiceParams paramsOf(const Voice& v, const AudioSource* source) const;
+  void updateListener();
+
+  World& _world;
+  Settings _settings;
+  AudioDevice _device;
+  bool _deviceTried = false;
+  std::unordered_map<std::string, std::unique_ptr<AudioClip>> _clips;  ///< nullptr: known broken
+  std::array<Voice, kMaxVoices> _voices{};
+  uint64_t _serial = 0;
+  std::vector<HandleId> _listeners;  ///< enabled listeners, latest last
+  Vec3 _listenerPosition{0};
+  float _listenerVolume = 1;
+};
+
+}  // namespace lb
