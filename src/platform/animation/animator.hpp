@@ -1,0 +1,131 @@
+#pragma once
+// The Animator component: plays a controller asset on the character's humanoid bones.
+//
+// Bones are child transforms found by their humanoid names ("Hips", "LeftHand"...) on first use; the animator
+// writes their local rotations and positions every evaluation, so anything parented to a bone follows it and
+// corrections made to bones after the evaluation (IK) hold until the next one. Bones no clip keys keep the local
+// pose they had when bound. The `AnimationSystem` evaluates every enabled animator once per frame with the frame
+// delta, after timed routines and before `LateUpdate`; `Advance` evaluates by hand.
+//
+// The controller is loaded from `controller` (an asset path, see AnimationAssets) the first time it is needed,
+// and again whenever the field changes. A missing or broken controller is logged once; the animator then does
+// nothing and reads as empty. Unknown parameter names and wrong kinds are logged once per name and ignored.
+
+#include "platform/animation/controller_player.hpp"
+#include "platform/animation/humanoid.hpp"
+#include "platform/core/component.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lb {
+
+class Transform;
+
+class Animator : public Component {
+  LB_COMPONENT(Animator)
+ public:
+  /// The controller asset ("animation/hero.json").
+  AssetPath controller;
+  /// Playback speed of the whole animator (1 normal, 0 frozen); states may opt out of it.
+  float speed = 1;
+
+  // ---- controller ----
+  /// Plays this asset instead of the one `controller` names (nullptr: none). Restarts layers and parameters.
+  void SetController(std::shared_ptr<const ControllerAsset> asset);
+  /// The asset being played, or nullptr. Lives while this animator keeps it.
+  const ControllerAsset* controllerAsset() const;
+
+  // ---- parameters ----
+  void SetBool(std::string_view name, bool value);
+  /// Sets a float parameter at once.
+  void SetFloat(std::string_view name, float value);
+  /// Eases a float parameter toward `value` like a critically damped spring taking about `dampTime` seconds,
+  /// moving it by the share of `deltaTime` seconds.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+  void SetInteger(std::string_view name, int value);
+  /// Sets a trigger; it stays set until a transition that tests it fires (consuming it) or `ResetTrigger`.
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  /// Parameter values; false / 0 for an unknown name.
+  bool GetBool(std::string_view name) const;
+  float GetFloat(std::string_view name) const;
+  int GetInteger(std::string_view name) const;
+  /// Whether the controller declares this parameter.
+  bool HasParameter(std::string_view name) const;
+
+  // ---- layers and states ----
+  /// Number of layers (0 without a controller).
+  int layerCount() const;
+  /// Index of the named layer, or -1.
+  int GetLayerIndex(std::string_view name) const;
+  /// Weight 0..1 of a layer (the first stays 1). Out-of-range layers read 0 and ignore writes.
+  float GetLayerWeight(int layer) const;
+  void SetLayerWeight(int layer, float weight);
+  /// The state a layer plays. An empty record (IsName false, zeros) for an unknown layer or no controller.
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  /// The state a layer fades into; an empty record when no transition is under way.
+  AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+  bool IsInTransition(int layer) const;
+  /// Jumps at once to a state by name on a layer (-1: the first layer that has it), at a normalized time
+  /// (0 = its start), dropping any transition. The pose follows at the next evaluation. Unknown names are logged.
+  void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
+
+  // ---- playback ----
+  /// Resumes playing after `StopPlayback`.
+  void StartPlayback();
+  /// Holds the current pose: evaluations keep writing it but time, transitions and root motion stand still.
+  void StopPlayback();
+  bool isPlaying() const { return _playing; }
+  /// Update by hand: advances exactly `deltaTime` seconds (scaled by `speed`) and poses the bones, also while the
+  /// component is disabled or the game is paused.
+  void Advance(float deltaTime);
+
+  // ---- skeleton and root motion ----
+  /// The transform bound to a humanoid bone, or nullptr when the character has no child of that name.
+  /// Transient: do not keep it past the current hook.
+  Transform* GetBoneTransform(HumanBone bone) const;
+  /// Finds the bones again and takes their present local pose as the rest pose (after rebuilding a hierarchy).
+  void Rebind();
+  /// World-space root motion of the last evaluation: the hips' displacement along the clips' root-motion axes,
+  /// not applied to the object. The frame's automatic evaluation also counts the `Advance` calls made since the
+  /// previous one, so motion advanced by hand during a pause is not lost to the late step.
+  Vec3 deltaPosition() const { return _deltaPosition; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AnimationSystem;
+
+  /// One evaluation; `byHand` for `Advance`.
+  void evaluate(float deltaTime, bool byHand);
+  ControllerPlayer* player() const;
+  void bindIfNeeded() const;
+  /// Index of a parameter of the given kinds, or -1 after logging (once per name) why not.
+  int parameterFor(std::string_view name, std::initializer_list<ParameterType> kinds, const char* what) const;
+  void warnOnce(std::string_view key, const std::string& message) const;
+  std::string describeSelf() const;
+
+  bool _playing = true;
+  Vec3 _deltaPosition{0};
+  Vec3 _deltaByHand{0};  ///< root motion of `Advance` calls since the last automatic evaluation
+  int _systemIndex = -1;
+
+  mutable std::optional<ControllerPlayer> _player;
+  mutable std::string _loadedPath;  ///< the `controller` path `_player` came from
+  mutable bool _loaded = false;
+  mutable bool _bound = false;
+  mutable std::array<Ref<GameObject>, kHumanBoneCount> _bones;
+  mutable Pose _bind = Pose::Identity();
+  Pose _pose = Pose::Identity();
+  mutable std::vector<std::string> _warned;
+};
+
+}  // namespace lb

@@ -1,0 +1,155 @@
+#include "platform/animation/clip.hpp"
+
+#include "platform/animation/json_node.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lb {
+
+namespace {
+
+// Index of the key at or before t within [first, first + count), and the blend toward the next one.
+template <class Value>
+Value sampleTrack(const std::vector<float>& times, const std::vector<Value>& keys, int first, int count, float t,
+                  Value (*mix)(Value, Value, float)) {
+  const float* begin = times.data() + first;
+  const float* end = begin + count;
+  if (t <= *begin) return keys[first];
+  if (t >= end[-1]) return keys[first + count - 1];
+  const float* after = std::upper_bound(begin, end, t);
+  int i = static_cast<int>(after - times.data()) - 1;
+  float span = times[i + 1] - times[i];
+  return mix(keys[i], keys[i + 1], (t - times[i]) / span);
+}
+
+Quat mixRotation(Quat a, Quat b, float t) { return Lerp(a, b, t); }
+Vec3 mixPosition(Vec3 a, Vec3 b, float t) { return Lerp(a, b, t); }
+
+Vec3 parseRootAxes(const animdata::Node& node) {
+  if (node.json().is_boolean()) return node.boolean() ? Vec3(1) : Vec3(0);
+  std::string axes = node.string();
+  Vec3 result(0);
+  for (char c : axes) {
+    if (c == 'x') result.x = 1;
+    else if (c == 'y') result.y = 1;
+    else if (c == 'z') result.z = 1;
+    else node.fail("root motion axes are a mix of \"x\", \"y\" and \"z\", not \"" + axes + "\"");
+  }
+  return result;
+}
+
+// Reads [[seconds, x, y, z], ...] into times and values; times rise strictly within 0..length.
+void readKeys(const animdata::Node& list, float length, std::vector<float>& times, std::vector<Vec3>& values) {
+  list.expectArray();
+  if (list.size() == 0) list.fail("a track needs at least one key");
+  float previous = -1;
+  for (size_t i = 0; i < list.size(); ++i) {
+    animdata::Node key = list[i];
+    key.expectArray();
+    if (key.size() != 4) key.fail("a key is [seconds, x, y, z]");
+    float t = key[0].number();
+    if (t < 0 || t > length) key[0].fail("key time " + std::to_string(t) + " lies outside 0.." + std::to_string(length));
+    if (t <= previous) key[0].fail("key times must rise strictly");
+    previous = t;
+    times.push_back(t);
+    values.push_back(Vec3(key[1].number(), key[2].number(), key[3].number()));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Clip> Clip::FromText(std::string_view text, const std::string& source, std::string& error) {
+  try {
+    nlohmann::json doc = animdata::parse(text, source);
+    animdata::Node root(doc, source);
+    root.expectObject({"length", "loop", "rootMotion", "bones"});
+    auto clip = std::make_shared<Clip>();
+    clip->_source = source;
+    clip->_length = root["length"].number();
+    if (clip->_length <= 0) root["length"].fail("a clip's length must be above 0 seconds");
+    clip->_loop = root.boolean("loop", false);
+    if (root.has("rootMotion")) clip->_rootAxes = parseRootAxes(root["rootMotion"]);
+
+    animdata::Node bones = root["bones"];
+    bones.expectMap();
+    for (const auto& [name, value] : bones.json().items()) {
+      animdata::Node bone = bones[name];
+      auto which = HumanBoneFromName(name);
+      if (!which) bone.fail("unknown bone \"" + name + "\" (bones: " + std::string(HumanBoneNameList()) + ")");
+      bone.expectObject({"rotation", "position"});
+      int b = boneIndex(*which);
+      if (bone.has("rotation")) {
+        std::vector<Vec3> euler;
+        Track& track = clip->_rotation[b];
+        track.first = static_cast<int>(clip->_rotationTimes.size());
+        readKeys(bone["rotation"], clip->_length, clip->_rotationTimes, euler);
+        track.count = static_cast<int>(euler.size());
+        for (Vec3 e : euler) clip->_rotationKeys.push_back(Euler(e));
+      }
+      if (bone.has("position")) {
+        Track& track = clip->_position[b];
+        track.first = static_cast<int>(clip->_positionTimes.size());
+        readKeys(bone["position"], clip->_length, clip->_positionTimes, clip->_positionKeys);
+        track.count = static_cast<int>(clip->_positionKeys.size()) - track.first;
+      }
+    }
+    if (clip->_rootAxes != Vec3(0)) {
+      if (!clip->keysPosition(HumanBone::Hips))
+        root["rootMotion"].fail("root motion is taken from the hips, but the clip has no \"Hips\" position track");
+      clip->_rootStart = clip->samplePosition(HumanBone::Hips, 0);
+      clip->_rootEnd = clip->samplePosition(HumanBone::Hips, clip->_length);
+    }
+    return clip;
+  } catch (const animdata::LoadFailure& f) {
+    error = f.message;
+    return nullptr;
+  }
+}
+
+float Clip::secondsAt(double normalizedTime) const {
+  double t = _loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0, 1.0);
+  return static_cast<float>(t * _length);
+}
+
+Quat Clip::sampleRotation(HumanBone bone, float seconds) const {
+  const Track& t = _rotation[boneIndex(bone)];
+  if (t.count == 0) return kIdentity;
+  return sampleTrack(_rotationTimes, _rotationKeys, t.first, t.count, seconds, &mixRotation);
+}
+
+Vec3 Clip::samplePosition(HumanBone bone, float seconds) const {
+  const Track& t = _position[boneIndex(bone)];
+  if (t.count == 0) return Vec3(0);
+  return sampleTrack(_positionTimes, _positionKeys, t.first, t.count, seconds, &mixPosition);
+}
+
+void Clip::accumulate(float seconds, float weight, const Pose& fallback, Pose& sum) const {
+  for (int b = 0; b < kHumanBoneCount; ++b) {
+    const Track& rt = _rotation[b];
+    Quat q = rt.count ? sampleTrack(_rotationTimes, _rotationKeys, rt.first, rt.count, seconds, &mixRotation)
+                      : fallback.rotation[b];
+    if (glm::dot(q, fallback.rotation[b]) < 0) q = -q;
+    sum.rotation[b] += q * weight;
+
+    const Track& pt = _position[b];
+    Vec3 p = pt.count ? sampleTrack(_positionTimes, _positionKeys, pt.first, pt.count, seconds, &mixPosition)
+                      : fallback.position[b];
+    if (b == boneIndex(HumanBone::Hips) && pt.count) p = p * (Vec3(1) - _rootAxes) + _rootStart * _rootAxes;
+    sum.position[b] += p * weight;
+  }
+}
+
+Vec3 Clip::rootDisplacement(double fromNormalized, double toNormalized) const {
+  if (_rootAxes == Vec3(0)) return Vec3(0);
+  if (!_loop)
+    return (samplePosition(HumanBone::Hips, secondsAt(toNormalized)) -
+            samplePosition(HumanBone::Hips, secondsAt(fromNormalized))) * _rootAxes;
+  // Whole loops counted apart from the position within the loop, so long plays keep their precision.
+  double fromLoop = std::floor(fromNormalized), toLoop = std::floor(toNormalized);
+  Vec3 to = samplePosition(HumanBone::Hips, static_cast<float>((toNormalized - toLoop) * _length));
+  Vec3 from = samplePosition(HumanBone::Hips, static_cast<float>((fromNormalized - fromLoop) * _length));
+  return (to - from + (_rootEnd - _rootStart) * static_cast<float>(toLoop - fromLoop)) * _rootAxes;
+}
+
+}  // namespace lb
