@@ -1,0 +1,20 @@
+#pragma once
+// Whether the network is reachable. The desktop never probes the network: this is a flag, reachable unless
+// ServiceSettings or a test says otherwise.
+
+#include "platform/core/world.hpp"
+
+namespace lb {
+
+class Reachability : public WorldService {
+ public:
+  explicit Reachability(World& world);
+
+  bool IsReachable() const { return _reachable; }
+  void setReachable(bool reachable) { _reachable = reachable; }
+
+ private:
+  bool _reachable = true;
+};
+
+}  // namespace lb
