@@ -29,6 +29,25 @@ std::string& defaultPath() {
   return path;
 }
 
+uint32_t readU32(const std::vector<unsigned char>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// stb_truetype trusts the file; a truncated or foreign file must be turned away before it reads past the end.
+bool tablesInside(const std::vector<unsigned char>& b) {
+  if (b.size() < 12) return false;
+  const uint32_t tag = readU32(b, 0);
+  if (tag != 0x00010000 && tag != 0x74727565 /* true */ && tag != 0x4F54544F /* OTTO */) return false;
+  const size_t tables = size_t(b[4]) << 8 | b[5];
+  if (12 + tables * 16 > b.size()) return false;
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t entry = 12 + t * 16;
+    const uint64_t offset = readU32(b, entry + 8), length = readU32(b, entry + 12);
+    if (offset + length > b.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
@@ -52,7 +71,7 @@ bool Font::load(const std::string& path, std::string* error) {
   std::ifstream file(path, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+  if (ttf.empty() || !tablesInside(ttf) || !stbtt_InitFont(&info, ttf.data(), 0)) {
     if (error)
       *error = "font " + path + (ttf.empty() ? " is missing or empty" : " is not a TrueType font") +
                " (install fonts-dejavu-core)";

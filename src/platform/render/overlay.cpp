@@ -3,24 +3,29 @@
 #include "platform/core/log.hpp"
 #include "platform/render/font.hpp"
 
+#include <algorithm>
+
 namespace lb {
 
 void Overlay::rect(Rect r, Color color, float cornerRadius) {
-  OverlayCommand& c = _commands.emplace_back(OverlayCommand{OverlayCommand::Kind::Rect});
+  OverlayCommand& c = _commands.emplace_back();
+  c.kind = OverlayCommand::Kind::Rect;
   c.rect = r;
   c.color = color;
   c.cornerRadius = cornerRadius;
 }
 
 void Overlay::circle(Vec2 center, float radius, Color color) {
-  OverlayCommand& c = _commands.emplace_back(OverlayCommand{OverlayCommand::Kind::Circle});
+  OverlayCommand& c = _commands.emplace_back();
+  c.kind = OverlayCommand::Kind::Circle;
   c.rect = {center.x - radius, center.y - radius, radius * 2, radius * 2};
   c.color = color;
 }
 
 void Overlay::text(std::string_view utf8, Rect box, float fontSize, Color color, TextAlign align,
                    TextVAlign valign, bool outline) {
-  OverlayCommand& c = _commands.emplace_back(OverlayCommand{OverlayCommand::Kind::Text});
+  OverlayCommand& c = _commands.emplace_back();
+  c.kind = OverlayCommand::Kind::Text;
   c.rect = box;
   c.color = color;
   c.text.assign(utf8);
@@ -31,7 +36,34 @@ void Overlay::text(std::string_view utf8, Rect box, float fontSize, Color color,
 }
 
 Vec2 Overlay::measureText(std::string_view utf8, float fontSize) const {
-  if (const Font* font = Font::shared()) return font->measure(utf8, fontSize);
+  Vec2 size{0, -TextLineHeight(fontSize)};
+  LayoutTextLines(utf8, Rect{}, fontSize, TextAlign::Left, TextVAlign::Top, [&](std::string_view line, Vec2) {
+    size.x = std::max(size.x, detail::textWidth(line, fontSize));
+    size.y += TextLineHeight(fontSize);
+  });
+  size.y += fontSize;
+  return size;
+}
+
+Rect TextBounds(std::string_view utf8, Rect box, float fontSize, TextAlign align, TextVAlign valign) {
+  float left = kInfinity, right = -kInfinity, top = -kInfinity, bottom = kInfinity;
+  LayoutTextLines(utf8, box, fontSize, align, valign, [&](std::string_view line, Vec2 at) {
+    float ascent = detail::textAscent(fontSize);
+    left = std::min(left, at.x);
+    right = std::max(right, at.x + detail::textWidth(line, fontSize));
+    top = std::max(top, at.y + ascent);
+    bottom = std::min(bottom, at.y + ascent - fontSize);
+  });
+  return {left, bottom, right - left, top - bottom};
+}
+
+float detail::textAscent(float fontSize) {
+  const Font* font = Font::shared();
+  return font ? font->ascent(fontSize) : fontSize * 0.8f;
+}
+
+float detail::textWidth(std::string_view utf8, float fontSize) {
+  if (const Font* font = Font::shared()) return font->measure(utf8, fontSize).x;
   // Without the font, layouts still get a plausible size; the window refuses to open in that case anyway.
   static bool warned = false;
   if (!warned) {
@@ -42,7 +74,7 @@ Vec2 Overlay::measureText(std::string_view utf8, float fontSize) const {
   }
   size_t chars = 0;
   for (size_t i = 0; i < utf8.size();) NextCodepoint(utf8, i), ++chars;
-  return {chars * fontSize * 0.55f, fontSize};
+  return chars * fontSize * 0.55f;
 }
 
 }  // namespace lb

@@ -39,7 +39,8 @@ class Overlay {
   /// Text aligned inside `box`.
   void text(std::string_view utf8, Rect box, float fontSize, Color color, TextAlign align = TextAlign::Left,
             TextVAlign valign = TextVAlign::Middle, bool outline = false);
-  /// Width and height in pixels of one line of text at this size (works headless).
+  /// Width and height in pixels of one line of text at this size (works headless). Text with '\n' is several
+  /// lines: the widest line's width, and the block's height (`TextLineHeight` apart).
   Vec2 measureText(std::string_view utf8, float fontSize) const;
 
   /// This frame's commands in drawing order. Transient: cleared when the next frame begins.
@@ -49,5 +50,45 @@ class Overlay {
  private:
   std::vector<OverlayCommand> _commands;
 };
+
+/// Distance between the baselines of two lines of text, pixels.
+inline float TextLineHeight(float fontSize) { return fontSize * 1.2f; }
+
+/// Where `Overlay::text` puts its lines: calls `line(text, baselineLeft)` for each line (pixels, y up). The
+/// block of lines (`measureText`) is aligned inside `box`; a line's own height, ascent to descent, is `fontSize`.
+template <class Fn>
+void LayoutTextLines(std::string_view utf8, Rect box, float fontSize, TextAlign align, TextVAlign valign, Fn&& line);
+
+/// The box the lines of `Overlay::text` cover (ascent to descent), pixels. Works headless.
+Rect TextBounds(std::string_view utf8, Rect box, float fontSize, TextAlign align = TextAlign::Left,
+                TextVAlign valign = TextVAlign::Middle);
+
+namespace detail {
+float textAscent(float fontSize);
+float textWidth(std::string_view oneLine, float fontSize);
+}  // namespace detail
+
+template <class Fn>
+void LayoutTextLines(std::string_view utf8, Rect box, float fontSize, TextAlign align, TextVAlign valign, Fn&& line) {
+  size_t lines = 1;
+  for (char c : utf8) lines += c == '\n';
+  const float blockHeight = fontSize + float(lines - 1) * TextLineHeight(fontSize);
+  float top = valign == TextVAlign::Top      ? box.y + box.height
+              : valign == TextVAlign::Bottom ? box.y + blockHeight
+                                             : box.y + (box.height + blockHeight) * 0.5f;
+  float baseline = top - detail::textAscent(fontSize);
+  for (size_t start = 0;;) {
+    size_t end = utf8.find('\n', start);
+    std::string_view text = utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    float width = align == TextAlign::Left ? 0 : detail::textWidth(text, fontSize);
+    float x = align == TextAlign::Left     ? box.x
+              : align == TextAlign::Center ? box.x + (box.width - width) * 0.5f
+                                           : box.x + box.width - width;
+    line(text, Vec2(x, baseline));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+    baseline -= TextLineHeight(fontSize);
+  }
+}
 
 }  // namespace lb

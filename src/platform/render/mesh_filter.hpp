@@ -1,0 +1,62 @@
+#pragma once
+// Which mesh an object shows: a procedural shape described by the fields (shared between every filter with the
+// same parameters, which lets the renderer draw them in one call), or a mesh of its own built at run time.
+
+#include "platform/core/component.hpp"
+#include "platform/render/mesh.hpp"
+
+#include <memory>
+
+namespace lb {
+
+enum class MeshShape { None, Box, Capsule, Cylinder, Sphere };
+// Written out rather than with LB_DESCRIBE_ENUM, whose parameter `Enum` also replaces `ValueKind::Enum`.
+inline const ValueType& describe(TypeTag<MeshShape>) {
+  static const ValueType type = [] {
+    ValueType t{ValueKind::Enum, "MeshShape"};
+    t.copy = &detail::copyValue<MeshShape>;
+    t.enumValues = {{"None", 0}, {"Box", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Sphere", 4}};
+    t.getEnum = [](const void* v) { return int(*static_cast<const MeshShape*>(v)); };
+    t.setEnum = [](void* v, int i) { *static_cast<MeshShape*>(v) = MeshShape(i); };
+    return t;
+  }();
+  return type;
+}
+
+class MeshFilter : public Component {
+  LB_COMPONENT(MeshFilter)
+ public:
+  MeshShape shape = MeshShape::None;
+  Vec3 size{1};          ///< Box: edge lengths
+  float radius = 0.5f;   ///< Capsule, Cylinder, Sphere
+  float height = 2;      ///< Capsule (total, caps included), Cylinder; along local Y
+  int segments = 12;     ///< around the Y axis, 3..64
+  Vec3 center{0};        ///< where the shape's centre sits in the object's space
+  Color color{1};        ///< vertex colour
+  Color topColor{1};     ///< Box: extra tint of the +Y face
+
+  /// What is drawn: the own mesh if there is one, else the shared shape (rebuilt when the fields changed), else
+  /// nullptr. Do not modify it. Lives until the filter changes shape or is destroyed.
+  const Mesh* sharedMesh() const;
+  /// A mesh this filter owns and the caller may rebuild (a copy of the shape on first use, or an empty one).
+  Mesh& mesh();
+  /// Shows this mesh (shared with the caller) instead of the fields' shape; nullptr returns to the shape.
+  void setMesh(std::shared_ptr<Mesh> mesh);
+
+ private:
+  struct ShapeKey {
+    MeshShape shape;
+    Vec3 size, center;
+    float radius, height;
+    int segments;
+    Color color, topColor;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+  };
+  ShapeKey key() const;
+
+  std::shared_ptr<Mesh> _own;
+  mutable std::shared_ptr<const Mesh> _shape;
+  mutable ShapeKey _builtKey{};
+};
+
+}  // namespace lb

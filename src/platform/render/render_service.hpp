@@ -1,0 +1,140 @@
+#pragma once
+// The renderer as a world service. One `render()` per frame (frame-order point 7):
+//   1. the overlay is cleared — commands emitted before this point in the frame are dropped;
+//   2. with a window: sky, opaque meshes (batched by mesh and material), blob shadows, transparent meshes far
+//      to near, all for the main camera (nothing 3D without one);
+//   3. overlay passes in ascending order; the immediate-mode GUI hooks (`World::runGuiHooks`) run after the
+//      passes ordered below `kGuiHooksOrder` and before the rest (later passes draw on top). The screen UI adds its own pass (`addOverlayPass`) and emits its commands there, not in
+//      its service's `render()`, which may run before this one;
+//   4. with a window: the overlay commands are drawn in the order emitted, the frame is kept for screenshots and
+//      presented.
+// Headless (no window) steps 2 and 4 are skipped: the overlay commands stay readable until the next render.
+
+#include "platform/core/world.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/overlay.hpp"
+#include "platform/render/window.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+class BlobShadow;
+class Camera;
+class Mesh;
+class MeshRenderer;
+class GpuRenderer;
+
+/// Finds the ground below `origin` within `maxDistance` (solid world only, never characters): true with the hit
+/// point and surface normal, false when there is none.
+using GroundProbe = std::function<bool(Vec3 origin, float maxDistance, Vec3& point, Vec3& normal)>;
+
+/// One instanced draw: every instance shares the mesh and the material's state; colours ride per instance.
+struct DrawBatch {
+  const Mesh* mesh = nullptr;
+  Material material;     ///< the first instance's; only the state flags matter for the batch
+  int firstInstance = 0; ///< into `DrawList::instances`
+  int instanceCount = 0;
+};
+
+struct DrawInstance {
+  Mat4 model{1};
+  Color color{1};
+};
+
+/// What one frame draws, built by `RenderService::buildDrawList`. Transient: rebuilt every frame.
+struct DrawList {
+  std::vector<DrawInstance> instances;
+  std::vector<DrawBatch> opaque;       ///< grouped by material state, then mesh
+  std::vector<DrawBatch> transparent;  ///< far to near
+  std::vector<DrawInstance> shadows;   ///< a unit disc on the XZ plane per shadow, colour alpha = darkness
+  int culled = 0;                      ///< renderers outside the view
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int triangles = 0;
+  int culled = 0;
+  int overlayCommands = 0;
+};
+
+class RenderService : public WorldService {
+ public:
+  static constexpr int kGuiHooksOrder = 0;
+
+  explicit RenderService(World& world);
+  ~RenderService() override;
+
+  /// Opens a window owned by this service and draws into it from the next render on. False with a message
+  /// (what is missing, and that `--headless` runs without a window) when it cannot.
+  bool openWindow(const WindowOptions& options, std::string* error);
+  /// The open window, or nullptr in headless runs.
+  Window* window() const { return _window.get(); }
+
+  /// This frame's 2D overlay. Emit commands from an overlay pass (or `OnGUI`); see the frame order above.
+  Overlay& overlay() { return _overlay; }
+  const Overlay& overlay() const { return _overlay; }
+  /// Adds a function that emits overlay commands every render; ascending `order`, ties in the order added.
+  /// Returns an id for `removeOverlayPass`.
+  int addOverlayPass(int order, std::function<void()> pass);
+  void removeOverlayPass(int id);
+
+  /// The main camera (see `Camera::main`), or nullptr.
+  Camera* mainCamera() const;
+  /// How blob shadows find the ground (the physics layer installs a ray cast); empty = at the object's height.
+  void setGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
+
+  void render() override;
+
+  /// Gathers and batches what the main camera sees (render() does this itself; tests and benchmarks call it
+  /// headless). Transient: valid until the next call.
+  const DrawList& buildDrawList();
+  /// Counters of the last rendered frame.
+  const RenderStats& stats() const { return _stats; }
+
+  /// Writes the last rendered frame as a PNG. False with a message when there is no frame (headless) or the
+  /// file cannot be written.
+  bool SaveScreenshot(const std::string& path, std::string* error) const;
+
+  // ---- registration, called by the components ----
+  void add(Camera* camera);
+  void remove(Camera* camera);
+  void add(MeshRenderer* renderer);
+  void remove(MeshRenderer* renderer);
+  void add(BlobShadow* shadow);
+  void remove(BlobShadow* shadow);
+
+ private:
+  struct OverlayPass {
+    int id, order;
+    std::function<void()> run;
+  };
+  struct SortItem;
+  void runOverlayPasses();
+
+  World& _world;
+  Overlay _overlay;
+  std::vector<OverlayPass> _passes;
+  std::vector<OverlayPass> _passesWalked;
+  int _nextPassId = 1;
+  std::vector<Camera*> _cameras;
+  std::vector<MeshRenderer*> _renderers;
+  std::vector<BlobShadow*> _shadows;
+  GroundProbe _groundProbe;
+  DrawList _drawList;
+  std::vector<SortItem> _items;
+  RenderStats _stats;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<GpuRenderer> _gpu;
+};
+
+/// The current world's `RenderService::SaveScreenshot`.
+bool SaveScreenshot(const std::string& path, std::string* error);
+/// Writes RGBA pixels (rows bottom to top, as OpenGL reads them) to a PNG file.
+bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba, std::string* error);
+
+}  // namespace lb
