@@ -1,24 +1,22 @@
-# lb_library(NAME DEPS...) — a static library from every .cpp in the current folder.
+# lb_library(NAME DEPS...) — a library from every .cpp in the current folder.
+# Shared, because components register themselves from static initialisers: a static archive would drop the
+# objects nothing names, and linking archives whole repeats them.
 function(lb_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
+  add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   lb_link(${name} PUBLIC ${ARGN})
 endfunction()
 
-# Links our own libraries whole: components register themselves from static initialisers, which a plain static
-# link would drop when nothing names them.
+# Links our libraries even where nothing names a symbol of theirs (their components still register).
 function(lb_link target scope)
-  set(libs "")
-  foreach(dep ${ARGN})
-    if(dep MATCHES "^lb_")
-      list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND libs ${dep})
-    endif()
-  endforeach()
-  target_link_libraries(${target} ${scope} ${libs})
+  target_link_libraries(${target} ${scope} ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Wl,--no-as-needed)
+  endif()
 endfunction()
 
 # lb_test(NAME DEPS...) — one GoogleTest executable from every .cpp in the current folder.

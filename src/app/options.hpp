@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the `ledgeblade` executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool check = false;
+  std::vector<std::string> checkPaths;  ///< empty: every scene and prefab under the assets root
+  std::string scene;                    ///< a name under assets/scenes/ or a path; empty: the default scene
+  std::optional<long> frames;           ///< stop after this many frames
+  std::string dumpPath;
+  std::string inputPath;
+  std::string screenshotPath;
+  std::string assetsDir;
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+};
+
+/// Parses argv. On a bad option returns nullopt and says why in `error`.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error);
+/// One line per option.
+std::string HelpText();
+
+/// Frames a headless run lasts when `--frames` is not given.
+inline constexpr long kDefaultHeadlessFrames = 600;
+
+}  // namespace lb

@@ -1,0 +1,104 @@
+#include "app/runner.hpp"
+
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/render_service.hpp"
+#include "platform/scene/assets.hpp"
+#include "platform/scene/check.hpp"
+#include "platform/scene/dump.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/ui/ui_system.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+namespace lb {
+
+int RunCheck(const Options& options) {
+  std::vector<std::string> lines = CheckAssets(options.checkPaths);
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  if (lines.empty()) std::printf("check: all valid\n");
+  return lines.empty() ? 0 : 1;
+}
+
+static std::string startScene(const Options& options) {
+  if (!options.scene.empty()) return options.scene;
+  return Assets::exists(std::string("scenes/") + kDefaultScene + ".json") ? kDefaultScene : kFallbackScene;
+}
+
+int RunGame(const Options& options) {
+  World world;
+  // Services are called in the order they are made: input settles before the UI reads it.
+  SceneManager& scenes = world.service<SceneManager>();
+  Input& input = world.service<Input>();
+  world.service<UiSystem>();
+  AudioSystem::Settings audio;
+  audio.silent = options.headless;
+  audio.assetsRoot = Assets::root();
+  world.service<AudioSystem>().configure(audio);
+  RenderService& render = world.service<RenderService>();
+
+  if (!options.headless) {
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    std::string error;
+    if (!render.openWindow(window, &error)) {
+      std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
+      return 1;
+    }
+    world.setClock(std::make_unique<SteadyClock>());
+    input.enableGamepads();
+  }
+
+  if (!options.inputPath.empty()) {
+    std::vector<std::string> errors;
+    if (!input.playScriptFile(options.inputPath, errors)) {
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      std::fprintf(stderr, "ledgeblade: the input script was refused\n");
+      return 1;
+    }
+  }
+
+  std::string scene = startScene(options);
+  std::vector<DataError> errors = scenes.LoadNow(scene);
+  if (!errors.empty()) {
+    for (const DataError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    std::fprintf(stderr, "ledgeblade: scene \"%s\" was refused (%zu error%s); nothing was started\n", scene.c_str(),
+                 errors.size(), errors.size() == 1 ? "" : "s");
+    return 1;
+  }
+
+  long budget = options.frames ? *options.frames : (options.headless ? kDefaultHeadlessFrames : -1);
+  auto wallStart = std::chrono::steady_clock::now();
+  long frames = 0;
+  while (budget < 0 || frames < budget) {
+    if (Window* w = render.window()) {
+      w->pollEvents([&](const SDL_Event& e) { input.handleEvent(e); });
+      if (w->closeRequested()) break;
+    }
+    world.step();
+    ++frames;
+    if (world.quitRequested()) break;
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  int code = 0;
+  if (!options.screenshotPath.empty()) {
+    std::string error;
+    if (!render.SaveScreenshot(options.screenshotPath, &error)) {
+      std::fprintf(stderr, "ledgeblade: no screenshot: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  if (!options.dumpPath.empty() && !WriteDump(world, options.dumpPath)) code = 1;
+  if (options.headless)
+    std::printf("headless: %ld frames, %.2f s simulated, %.2f s wall, %zu objects\n", frames,
+                world.time().gameTime, wall, world.objectCount());
+  return code;
+}
+
+}  // namespace lb

@@ -1,0 +1,18 @@
+#pragma once
+// Runs the game: opens the window (or runs headless), loads the start scene and steps frames until the window
+// closes, the frame budget is spent or the game asks to quit.
+
+#include "app/options.hpp"
+
+namespace lb {
+
+/// The scene the game starts in when `--scene` is not given.
+inline constexpr const char* kDefaultScene = "test_yard";
+inline constexpr const char* kFallbackScene = "sample";
+
+/// Returns the process exit code.
+int RunGame(const Options& options);
+/// `--check`: prints one line per error; 0 when everything is valid.
+int RunCheck(const Options& options);
+
+}  // namespace lb
