@@ -71,12 +71,16 @@ class AudioSystem : public WorldService {
   Vec3 listenerPosition() const { return _listenerPosition; }
 
   // ---- used by AudioSource and AudioListener ----
+  /// Starts `clip` on a source: its own voice (replacing the one playing) or an extra one-shot voice.
   void playOn(AudioSource& source, const AudioClip* clip, float volumeScale, bool mainVoice);
+  /// Stops every voice of a source.
   void stopOn(const AudioSource& source);
   bool isPlayingOn(const AudioSource& source) const;
+  /// Listeners register while enabled; the latest one is heard from.
   void addListener(AudioListener& listener);
   void removeListener(AudioListener& listener);
 
+  /// Moves the listener and the sources' voices, applies volumes, ends finished voices. No allocation.
   void endFrame() override;
 
  private:

@@ -40,11 +40,13 @@ class AdService : public WorldService {
   /// Starts the SDK with the application identifier. An empty identifier is an error (logged, naming the
   /// setting); the service then stays uninitialised. Initialising twice is harmless.
   bool Initialize(std::string_view appId);
+  /// Whether Initialize succeeded.
   bool isInitialized() const { return _initialized; }
 
   /// A banner of a size at a position; it loads with Load. An empty unit identifier is logged and the banner
   /// never loads.
   AdHandle CreateBanner(std::string_view unitId, AdSize size, AdPosition position);
+  /// An interstitial; it loads with Load and is used up once shown and closed.
   AdHandle CreateInterstitial(std::string_view unitId);
   /// Starts loading (again); `loaded` fires when the simulated load time has passed.
   void Load(AdHandle ad);
@@ -53,13 +55,16 @@ class AdService : public WorldService {
   void Show(AdHandle ad);
   /// Banner: invisible (loading goes on). Nothing for interstitials.
   void Hide(AdHandle ad);
+  /// Removes the ad; its handlers are dropped and later calls with its handle do nothing.
   void Destroy(AdHandle ad);
 
+  /// Destroyed for 0 and unknown handles.
   AdState state(AdHandle ad) const;
   /// Loaded, or shown (interstitial showing, banner visible).
   bool IsLoaded(AdHandle ad) const;
   /// A loaded banner that is not hidden, or an interstitial on screen.
   bool IsVisible(AdHandle ad) const;
+  /// Position, size and unit identifier given at creation (defaults for a destroyed ad).
   AdPosition position(AdHandle ad) const;
   AdSize size(AdHandle ad) const;
   const std::string& unitId(AdHandle ad) const;

@@ -26,12 +26,17 @@ class Preferences : public WorldService {
 
   /// The int under `key`, or `defaultValue` when there is none or it holds something else.
   int GetInt(std::string_view key, int defaultValue = 0) const;
+  /// Stores an int under `key`, replacing whatever was there; written at the end of the frame.
   void SetInt(std::string_view key, int value);
   /// The string under `key`, or `defaultValue` when there is none or it holds something else.
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  /// Stores a string (any bytes) under `key`, replacing whatever was there.
   void SetString(std::string_view key, std::string_view value);
+  /// Whether `key` holds a value of any kind.
   bool HasKey(std::string_view key) const;
+  /// Removes `key`; nothing if it is absent.
   void DeleteKey(std::string_view key);
+  /// Removes every key.
   void DeleteAll();
 
   /// Writes pending changes now. False (after one logged error naming the file) when the write failed; the

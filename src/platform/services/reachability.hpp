@@ -10,7 +10,9 @@ class Reachability : public WorldService {
  public:
   explicit Reachability(World& world);
 
+  /// Whether the network can be reached now (no probe: the last value set).
   bool IsReachable() const { return _reachable; }
+  /// Tests and the developer overlay switch the network off and on.
   void setReachable(bool reachable) { _reachable = reachable; }
 
  private:

@@ -18,6 +18,7 @@ class ShareService : public WorldService {
   /// What was shared last (empty before the first share).
   const std::string& lastSubject() const { return _subject; }
   const std::string& lastText() const { return _text; }
+  /// Shares so far.
   int shareCount() const { return _count; }
 
  private:

@@ -24,11 +24,13 @@ class VideoAdService : public WorldService {
 
   /// Whether this device can show video ads (a setting for the stand-in).
   bool isSupported() const;
+  /// Whether Initialize started the service.
   bool isInitialized() const { return _initialized; }
   /// Starts the service; an empty game identifier is logged as an error and nothing starts; on an
   /// unsupported device nothing starts either (the caller reports it). Initialising twice is harmless.
   void Initialize(std::string_view gameId, bool testMode);
 
+  /// NotAvailable for unknown placements and before Initialize.
   PlacementState state(std::string_view placement) const;
   /// Ready to show now.
   bool IsReady(std::string_view placement) const;
