@@ -1,0 +1,71 @@
+#include "platform/scene/check.hpp"
+
+#include "platform/scene/assets.hpp"
+#include "platform/scene/scene_loader.hpp"
+
+#include <algorithm>
+
+namespace lb {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool isUnder(const fs::path& file, const fs::path& folder) {
+  std::error_code ec;
+  fs::path rel = fs::weakly_canonical(file, ec).lexically_relative(fs::weakly_canonical(folder, ec));
+  return !ec && !rel.empty() && *rel.begin() != "..";
+}
+
+void jsonFilesIn(const fs::path& folder, std::vector<fs::path>& out) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
+}
+
+// Files elsewhere under the root belong to other formats (animation, sounds, UI) unless they hold objects.
+bool looksLikeScene(const fs::path& file) {
+  std::string text;
+  if (!Assets::readFile(file, text)) return false;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  return j.is_object() && j.contains("objects");
+}
+
+std::vector<fs::path> defaultFiles() {
+  const fs::path& root = Assets::root();
+  std::vector<fs::path> all;
+  jsonFilesIn(root, all);
+  std::vector<fs::path> files;
+  for (const fs::path& f : all)
+    if (isUnder(f, root / "scenes") || isUnder(f, root / "prefabs") || isUnder(f, root / "levels") || looksLikeScene(f))
+      files.push_back(f);
+  return files;
+}
+}  // namespace
+
+std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths) {
+  std::vector<fs::path> files;
+  std::vector<DataError> errors;
+  if (paths.empty()) files = defaultFiles();
+  for (const std::string& p : paths) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) jsonFilesIn(p, files);
+    else if (fs::is_regular_file(p, ec)) files.emplace_back(p);
+    else errors.push_back({p, "", 0, "no such file or folder"});
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  for (const fs::path& f : files) {
+    std::vector<DataError> found = CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs"));
+    for (DataError& e : found)
+      if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
+  }
+  return errors;
+}
+
+std::vector<std::string> CheckAssets(const std::vector<std::string>& paths) {
+  std::vector<std::string> lines;
+  for (const DataError& e : CheckAssetErrors(paths)) lines.push_back(e.text());
+  return lines;
+}
+
+}  // namespace lb

@@ -1,0 +1,58 @@
+#include "platform/scene/scene_loader.hpp"
+
+#include "platform/core/world.hpp"
+#include "platform/scene/asset_registry.hpp"
+#include "platform/scene/assets.hpp"
+#include "platform/scene/scene_session.hpp"
+
+namespace lb {
+
+using scene_detail::Description;
+using scene_detail::Session;
+
+namespace {
+SceneLoadResult loadInto(World& world, Session& session, const DataFile* file, std::vector<DataError>& errors) {
+  SceneLoadResult result;
+  std::unique_ptr<Description> d = file ? session.describe(*file, false) : nullptr;
+  if (d) session.validate(*d);
+  if (d && errors.empty()) {
+    result.roots = session.build(world, *d);
+    result.sceneName = d->sceneName;
+  }
+  session.finishErrors();
+  result.errors = std::move(errors);
+  return result;
+}
+
+std::vector<DataError> check(Session& session, const DataFile* file, bool asPrefab, std::vector<DataError>& errors) {
+  if (std::unique_ptr<Description> d = file ? session.describe(*file, asPrefab) : nullptr) session.validate(*d);
+  session.finishErrors();
+  return std::move(errors);
+}
+}  // namespace
+
+SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
+  std::vector<DataError> errors;
+  Session session(errors, &world.service<AssetRegistry>());
+  return loadInto(world, session, session.openFile(file, Assets::displayName(file), nullptr, ""), errors);
+}
+
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string fileName) {
+  std::vector<DataError> errors;
+  Session session(errors, &world.service<AssetRegistry>());
+  return loadInto(world, session, session.addText(std::move(fileName), std::string(text)), errors);
+}
+
+std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab) {
+  std::vector<DataError> errors;
+  Session session(errors, nullptr);
+  return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, errors);
+}
+
+std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab) {
+  std::vector<DataError> errors;
+  Session session(errors, nullptr);
+  return check(session, session.addText(std::move(fileName), std::string(text)), asPrefab, errors);
+}
+
+}  // namespace lb
