@@ -83,24 +83,10 @@ ObjectNode* Session::findNode(Scope& scope, const std::string& refPath, const Da
     error(file, pointer, "dangling reference: no object with id '" + id + "' in " + file.name);
     return nullptr;
   }
-  ObjectNode* node = it->second.node;
-  std::string rest = slash == std::string::npos ? "" : refPath.substr(slash + 1);
-  while (!rest.empty()) {
-    size_t next = rest.find('/');
-    std::string name = rest.substr(0, next);
-    rest = next == std::string::npos ? "" : rest.substr(next + 1);
-    ObjectNode* child = nullptr;
-    for (const auto& c : node->children)
-      if (c->name == name) {
-        child = c.get();
-        break;
-      }
-    if (!child) {
-      error(file, pointer, "dangling reference: '" + refPath + "' has no child '" + name + "'");
-      return nullptr;
-    }
-    node = child;
-  }
+  if (slash == std::string::npos) return it->second.node;
+  std::string missing;
+  ObjectNode* node = FindChild(*it->second.node, std::string_view(refPath).substr(slash + 1), &missing);
+  if (!node) error(file, pointer, "dangling reference: no object at '" + refPath + "' (no child '" + missing + "')");
   return node;
 }
 

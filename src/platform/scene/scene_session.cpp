@@ -47,6 +47,21 @@ const DataFile* Session::addText(std::string name, std::string text) {
   return _files.back().get();
 }
 
+ObjectNode* FindChild(ObjectNode& from, std::string_view path, std::string* missing) {
+  ObjectNode* node = &from;
+  while (!path.empty()) {
+    std::string_view name = path.substr(0, path.find('/'));
+    path = name.size() < path.size() ? path.substr(name.size() + 1) : std::string_view();
+    auto it = std::find_if(node->children.begin(), node->children.end(), [&](const auto& c) { return c->name == name; });
+    if (it == node->children.end()) {
+      if (missing) *missing = name;
+      return nullptr;
+    }
+    node = it->get();
+  }
+  return node;
+}
+
 Scope& Session::newScope() {
   _scopes.push_back(std::make_unique<Scope>());
   return *_scopes.back();
@@ -273,25 +288,10 @@ void Session::applySet(ObjectNode& root, const DataFile& file, const json& set, 
     std::string p = PointerTo(pointer, key);
     size_t slash = key.rfind('/');
     std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
-    ObjectNode* target = &root;
-    if (slash != std::string::npos) {
-      std::string rest = key.substr(0, slash);
-      while (target && !rest.empty()) {
-        size_t next = rest.find('/');
-        std::string name = rest.substr(0, next);
-        rest = next == std::string::npos ? "" : rest.substr(next + 1);
-        ObjectNode* child = nullptr;
-        for (const auto& c : target->children)
-          if (c->name == name) {
-            child = c.get();
-            break;
-          }
-        target = child;
-      }
-      if (!target) {
-        error(file, p, "the prefab has no child '" + key.substr(0, slash) + "'");
-        continue;
-      }
+    ObjectNode* target = slash == std::string::npos ? &root : FindChild(root, std::string_view(key).substr(0, slash));
+    if (!target) {
+      error(file, p, "the prefab has no child '" + key.substr(0, slash) + "'");
+      continue;
     }
     const ComponentType* type = ComponentRegistry::Find(typeName);
     if (!type) {

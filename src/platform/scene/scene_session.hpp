@@ -66,6 +66,10 @@ struct Scope {
   std::map<std::string, Entry> ids;
 };
 
+/// The node at a path of child names below `from` ("Armature/Hips"); null, with the first missing name in
+/// `missing`, when there is none.
+ObjectNode* FindChild(ObjectNode& from, std::string_view path, std::string* missing = nullptr);
+
 struct Description {
   const DataFile* file = nullptr;
   std::string sceneName;
