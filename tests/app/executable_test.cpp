@@ -32,7 +32,7 @@ TEST(Executable, CheckPassesOnTheShippedAssets) {
 
 TEST(Executable, CheckNamesFilePathAndUnknownField) {
   std::string file = writeTemp("unknown_field.json", R"({ "objects": [
-      { "id": "a", "name": "A", "components": [ { "type": "Transform" } ] },
+      { "id": "a", "name": "A" },
       { "id": "b", "name": "B", "bogusField": 3 } ] })");
   auto r = RunLedgeblade("--check " + file);
   EXPECT_EQ(r.exitCode, 1);
