@@ -9,6 +9,7 @@
 #include "platform/scene/check.hpp"
 #include "platform/scene/dump.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/service_settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include <chrono>
@@ -30,6 +31,9 @@ static std::string startScene(const Options& options) {
 
 int RunGame(const Options& options) {
   World world;
+  ServiceSettings& services = world.service<ServiceSettings>();
+  services.interactive = !options.headless;
+  if (!options.assetsDir.empty()) services.load(Assets::root() / "settings/services.json");
   // Services are called in the order they are made: input settles before the UI reads it.
   SceneManager& scenes = world.service<SceneManager>();
   Input& input = world.service<Input>();
