@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 namespace lb {
 
 namespace {
@@ -24,6 +26,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   // SDL gives up at once without a display; it does not wait for one.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(error, std::string("cannot open the window: no display (") + SDL_GetError() + ")");
+  // Without a display SDL falls back to drawing nowhere; a player would see nothing, so that counts as no
+  // display unless someone asked for it by name (SDL_VIDEODRIVER=offscreen renders screenshots without one).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(error, "cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

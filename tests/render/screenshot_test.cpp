@@ -1,0 +1,131 @@
+// Opens a real window (skipped without a display), renders a small scene with overlay text and a panel, and
+// reads the screenshot back.
+
+#include "render_fixture.hpp"
+
+#include "platform/render/blob_shadow.hpp"
+#include "platform/render/light.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <set>
+
+namespace lb::test {
+namespace {
+
+class ScreenshotTest : public RenderFixture {
+ protected:
+  struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // RGBA, rows top to bottom as stored in the PNG
+    /// The pixel at (x, y) counted from the bottom-left, as screen points are.
+    Vec3 at(int x, int y) const {
+      const unsigned char* p = &pixels[(size_t(height - 1 - y) * width + x) * 4];
+      return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+  };
+
+  Image load(const std::string& path) {
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (data) image.pixels.assign(data, data + size_t(image.width) * image.height * 4);
+    stbi_image_free(data);
+    return image;
+  }
+
+  MeshRenderer* shape(MeshShape kind, Vec3 position, Color color, Vec3 size = Vec3(1)) {
+    Material m;
+    m.color = color;
+    return addShape(kind, position, m, size);
+  }
+};
+
+// The text colour: a saturated yellow nothing in the scene has.
+const Color kText{1.0f, 0.85f, 0.05f, 1};
+bool isText(Vec3 c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.3f; }
+
+TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
+  std::string error;
+  WindowOptions options;
+  options.vsync = false;
+  options.resizable = false;
+  if (!render().openWindow(options, &error)) GTEST_SKIP() << error;
+  ASSERT_EQ(Screen::width(), render().window()->width());
+
+  Camera* cam = addCamera({0, 2, -10});
+  cam->fieldOfView = 40;
+  world.CreateObject("Sun")->AddComponent<Light>()->transform().setRotation(Euler(50, -30, 0));
+  shape(MeshShape::Box, {0, -0.5f, 0}, {0.45f, 0.6f, 0.3f, 1}, {14, 1, 4});
+  MeshRenderer* red = shape(MeshShape::Box, {-3, 0.5f, 0}, {0.9f, 0.15f, 0.1f, 1});
+  shape(MeshShape::Box, {-1.5f, 0.5f, 0.5f}, {0.9f, 0.15f, 0.1f, 1});  // same mesh: one batch with the first
+  MeshRenderer* hero = shape(MeshShape::Capsule, {2.5f, 1, 0}, {0.25f, 0.45f, 0.9f, 1});
+  hero->filter()->radius = 0.3f;
+  hero->gameObject().AddComponent<BlobShadow>()->offset = {0, -1, 0};
+
+  const Rect panel{40, 560, 420, 120};
+  const Rect textBox{60, 580, 380, 80};
+  render().addOverlayPass(0, [&] {
+    Overlay& o = render().overlay();
+    o.rect(panel, {0.05f, 0.05f, 0.1f, 0.75f}, 16);
+    o.text("LEDGEBLADE", textBox, 48, kText, TextAlign::Center, TextVAlign::Middle, true);
+    o.circle({1180, 100}, 40, {1, 1, 1, 1});
+  });
+
+  world.step(3);
+  EXPECT_EQ(render().stats().instances, 4);
+  // Sky, ground, the two red boxes together, capsule, shadows, overlay.
+  EXPECT_EQ(render().stats().drawCalls, 6);
+  const std::string path = testing::TempDir() + "ledgeblade_screenshot.png";
+  ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
+  std::cout << "screenshot: " << path << "\n";
+  Image img = load(path);
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+
+  // Not blank: many different colours.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < img.pixels.size(); i += 4 * 97)
+    colours.insert(uint32_t(img.pixels[i]) << 16 | uint32_t(img.pixels[i + 1]) << 8 | img.pixels[i + 2]);
+  EXPECT_GT(colours.size(), 50u);
+
+  // Text-coloured pixels inside the text's bounds, none outside the panel.
+  const Rect bounds = TextBounds("LEDGEBLADE", textBox, 48, TextAlign::Center, TextVAlign::Middle);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (isText(img.at(x, y))) (bounds.Contains({x, y}) ? inside : outside)++;
+  EXPECT_GT(inside, 800);
+  EXPECT_EQ(outside, 0);
+  // The panel darkens what lies under it, the circle is white.
+  EXPECT_LT(glm::length(img.at(int(panel.x + 8), int(panel.y + 60))), 0.5f);
+  EXPECT_GT(glm::length(img.at(1180, 100)), 1.7f);
+
+  // The scene lands where the camera's projection says: red box left of centre, blue capsule right.
+  Vec3 redAt = cam->WorldToScreenPoint(red->transform().position());
+  Vec3 c = img.at(int(redAt.x), int(redAt.y));
+  EXPECT_LT(redAt.x, 640);
+  EXPECT_GT(c.r, c.g * 2) << c.r << " " << c.g << " " << c.b;
+  Vec3 heroAt = cam->WorldToScreenPoint(hero->transform().position());
+  Vec3 h = img.at(int(heroAt.x), int(heroAt.y));
+  EXPECT_GT(heroAt.x, 640);
+  EXPECT_GT(h.b, h.r * 1.5f) << h.r << " " << h.g << " " << h.b;
+  // The top of the view is sky, darker and bluer than the horizon.
+  Vec3 top = img.at(640, 715);
+  EXPECT_GT(top.b, top.r);
+}
+
+TEST(ScreenshotHeadlessTest, SavingWithoutAWindowSaysWhy) {
+  World world;
+  std::string error;
+  EXPECT_FALSE(world.service<RenderService>().SaveScreenshot("/tmp/never.png", &error));
+  EXPECT_NE(error.find("window"), std::string::npos) << error;
+  const unsigned char pixel[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(WritePng("/nonexistent-folder/shot.png", 1, 1, pixel, &error));
+  EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace lb::test
