@@ -4,6 +4,7 @@
 
 #include "platform/render/render_service.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/gui.hpp"
 
 namespace lb {
 namespace {
@@ -62,6 +63,27 @@ TEST_F(UiTest, ButtonsShowPressedAndDisabled) {
   EXPECT_EQ(colourDrawn(), Color(0.8f, 0.4f, 0, 1));
   button->interactable = false;
   EXPECT_EQ(colourDrawn(), Color(1, 0.5f, 0, 0.5f));
+}
+
+}  // namespace
+}  // namespace lb
+
+namespace lb {
+namespace {
+
+TEST_F(UiTest, ImmediateLabelsMeasureFromTheTopLeft) {
+  Screen::setSize(1280, 850);
+  Overlay overlay;
+  GuiLabelStyle style;
+  style.fontSize = 25;
+  style.alignment = TextAnchor::UpperRight;
+  Gui::Label(overlay, Rect{0, 0, 1280, 17}, "16.7 ms (60 fps)", style);
+  ASSERT_EQ(overlay.commands().size(), 1u);
+  const OverlayCommand& c = overlay.commands()[0];
+  ExpectRect(c.rect, 0, 833, 1280, 17);
+  EXPECT_EQ(c.align, TextAlign::Right);
+  EXPECT_EQ(c.valign, TextVAlign::Top);
+  EXPECT_FLOAT_EQ(c.fontSize, 25);
 }
 
 }  // namespace

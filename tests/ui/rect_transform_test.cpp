@@ -78,5 +78,15 @@ TEST_F(UiTest, MovingTheTransformMovesTheElement) {
   EXPECT_NEAR(glm::length(rect->screenPoint() - Vec2(960 - 540 * 1.5f, 540 - 160 * 1.5f)), 0, 1e-3f);
 }
 
+TEST_F(UiTest, ANewElementMovedAtOnceStaysWhereItWasPut) {
+  RectTransform* bar = element("Bar", nullptr, {{0, 0}, {0, 0}, {.5f, .5f}, {80, 10}, {50, 50}});
+  GameObject* copy = world.Clone(bar->gameObject(), canvas);
+  copy->transform().setPosition(Vec3(300, 400, 0));
+  Overlay overlay;
+  ui().Draw(overlay);
+  EXPECT_EQ(copy->GetComponent<RectTransform>()->screenPoint(), Vec2(300, 400));
+  EXPECT_EQ(bar->screenPoint(), Vec2(50, 50));
+}
+
 }  // namespace
 }  // namespace lb

@@ -32,6 +32,8 @@ RectTransform::Frame RectTransform::ParentFrame(const Transform& child) {
   return {};
 }
 
+void RectTransform::Awake() { layout(); }
+
 void RectTransform::layout() { layoutIn(ParentFrame(transform())); }
 
 void RectTransform::layoutIn(const Frame& parent) {

@@ -47,6 +47,11 @@ class RectTransform : public Component {
   /// The frame this element gives its children, as of its last layout.
   Frame frame() const { return {-_size * pivot, _size}; }
 
+ protected:
+  /// Places the element by its fields at once, so code that moves a new element (a clone, say) right after
+  /// creating it is not overruled by a later first layout.
+  void Awake() override;
+
  private:
   Vec2 _size{0};
   Vec2 _written{0};      ///< the local position the last layout wrote

@@ -5,6 +5,7 @@
 #include "platform/render/render_service.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/gui.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/rect_transform.hpp"
@@ -46,16 +47,6 @@ bool takesPointer(const GameObject& object, const Rect& rect, Vec2 pixel) {
   }
   auto* text = object.GetComponent<Text>();
   return text && text->enabled() && text->raycastTarget;
-}
-
-TextAlign horizontal(TextAnchor a) {
-  int column = static_cast<int>(a) % 3;
-  return column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-}
-
-TextVAlign vertical(TextAnchor a) {
-  int row = static_cast<int>(a) / 3;
-  return row == 0 ? TextVAlign::Top : row == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
 }
 
 }  // namespace
@@ -245,8 +236,8 @@ void UiSystem::Draw(Overlay& overlay) {
       else overlay.rect(r, color, image->cornerRadius * scale);
     }
     if (auto* text = object.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
-      overlay.text(text->text, r, text->fontSize * scale, text->color, horizontal(text->alignment),
-                   vertical(text->alignment), text->outline);
+      overlay.text(text->text, r, text->fontSize * scale, text->color, HorizontalAlign(text->alignment),
+                   VerticalAlign(text->alignment), text->outline);
     }
     if (editing && caretOn && &object == &editing->gameObject()) {
       Text* shown = editing->textComponent.get();
@@ -254,7 +245,7 @@ void UiSystem::Draw(Overlay& overlay) {
       float size = shown->fontSize * shown->transform().lossyScale().y;
       Rect box = shown->GetComponent<RectTransform>() ? shown->GetComponent<RectTransform>()->placedRect() : r;
       float width = overlay.measureText(shown->text, size).x;
-      TextAlign align = horizontal(shown->alignment);
+      TextAlign align = HorizontalAlign(shown->alignment);
       float x = align == TextAlign::Left ? box.x + width
                 : align == TextAlign::Center ? box.center().x + width * 0.5f
                                              : box.x + box.width;
