@@ -194,32 +194,32 @@ class FieldListBuilder {
   size_t _base;
 };
 
-#define LB_DESCRIBE_RECORD(Record, builder)                                     \
-  void lbDescribeFields_##Record(::lb::FieldListBuilder<Record>& builder);      \
-  const ::lb::ValueType& describe(::lb::TypeTag<Record>) {                      \
+#define LB_DESCRIBE_RECORD(RecordType, builder)                                     \
+  void lbDescribeFields_##RecordType(::lb::FieldListBuilder<RecordType>& builder);      \
+  const ::lb::ValueType& describe(::lb::TypeTag<RecordType>) {                      \
     static const ::lb::ValueType type = [] {                                    \
-      ::lb::ValueType t{::lb::ValueKind::Record, #Record};                      \
-      t.copy = &::lb::detail::copyValue<Record>;                                \
-      ::lb::FieldListBuilder<Record> b(t.fields);                               \
-      lbDescribeFields_##Record(b);                                             \
+      ::lb::ValueType t{::lb::ValueKind::Record, #RecordType};                      \
+      t.copy = &::lb::detail::copyValue<RecordType>;                                \
+      ::lb::FieldListBuilder<RecordType> b(t.fields);                               \
+      lbDescribeFields_##RecordType(b);                                             \
       return t;                                                                 \
     }();                                                                        \
     return type;                                                                \
   }                                                                             \
-  void lbDescribeFields_##Record(::lb::FieldListBuilder<Record>& builder)
+  void lbDescribeFields_##RecordType(::lb::FieldListBuilder<RecordType>& builder)
 
 /// Declares, next to a record, that it has a description (defined with LB_DESCRIBE_RECORD in a .cpp).
-#define LB_RECORD_TYPE(Record) const ::lb::ValueType& describe(::lb::TypeTag<Record>)
+#define LB_RECORD_TYPE(RecordType) const ::lb::ValueType& describe(::lb::TypeTag<RecordType>)
 
 /// Describes an enumeration stored as an int; use in a header, in the enum's namespace.
-#define LB_DESCRIBE_ENUM(Enum, ...)                                                              \
-  inline const ::lb::ValueType& describe(::lb::TypeTag<Enum>) {                                  \
+#define LB_DESCRIBE_ENUM(EnumType, ...)                                                              \
+  inline const ::lb::ValueType& describe(::lb::TypeTag<EnumType>) {                                  \
     static const ::lb::ValueType type = [] {                                                     \
-      ::lb::ValueType t{::lb::ValueKind::Enum, #Enum};                                           \
-      t.copy = &::lb::detail::copyValue<Enum>;                                                   \
+      ::lb::ValueType t{::lb::ValueKind::Enum, #EnumType};                                           \
+      t.copy = &::lb::detail::copyValue<EnumType>;                                                   \
       t.enumValues = std::vector<std::pair<std::string, int>> __VA_ARGS__;                       \
-      t.getEnum = [](const void* v) { return static_cast<int>(*static_cast<const Enum*>(v)); };  \
-      t.setEnum = [](void* v, int i) { *static_cast<Enum*>(v) = static_cast<Enum>(i); };         \
+      t.getEnum = [](const void* v) { return static_cast<int>(*static_cast<const EnumType*>(v)); };  \
+      t.setEnum = [](void* v, int i) { *static_cast<EnumType*>(v) = static_cast<EnumType>(i); };         \
       return t;                                                                                  \
     }();                                                                                         \
     return type;                                                                                 \
