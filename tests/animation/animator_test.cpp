@@ -5,6 +5,7 @@
 
 #include "platform/animation/animation_system.hpp"
 #include "platform/animation/animator.hpp"
+#include "platform/animation/humanoid_rig.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 
@@ -15,37 +16,13 @@ using test::degreesFrom;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Builds Armature/Hips/Spine/... under `root` the way character prefabs nest them (the right foot is left out).
-void buildSkeleton(World& world, GameObject* root) {
-  struct Link {
-    HumanBone bone;
-    HumanBone parent;
-  };
-  using B = HumanBone;
-  const Link links[] = {{B::Spine, B::Hips},           {B::Chest, B::Spine},         {B::Neck, B::Chest},
-                        {B::Head, B::Neck},            {B::LeftShoulder, B::Chest},  {B::RightShoulder, B::Chest},
-                        {B::LeftUpperArm, B::LeftShoulder}, {B::RightUpperArm, B::RightShoulder},
-                        {B::LeftLowerArm, B::LeftUpperArm}, {B::RightLowerArm, B::RightUpperArm},
-                        {B::LeftHand, B::LeftLowerArm},     {B::RightHand, B::RightLowerArm},
-                        {B::LeftUpperLeg, B::Hips},         {B::RightUpperLeg, B::Hips},
-                        {B::LeftLowerLeg, B::LeftUpperLeg}, {B::RightLowerLeg, B::RightUpperLeg},
-                        {B::LeftFoot, B::LeftLowerLeg}};
-  GameObject* armature = world.CreateObject("Armature", root);
-  GameObject* bones[kHumanBoneCount] = {};
-  bones[boneIndex(B::Hips)] = world.CreateObject("Hips", armature);
-  for (const Link& l : links) {
-    GameObject* o = world.CreateObject(std::string(HumanBoneName(l.bone)), bones[boneIndex(l.parent)]);
-    o->transform().setLocalPosition(Vec3(0, 0.3f, 0));
-    bones[boneIndex(l.bone)] = o;
-  }
-}
-
 class AnimatorTest : public testing::Test {
  protected:
   AnimatorTest() {
     test::loadTestController();
     hero = world.CreateObject("Hero");
-    buildSkeleton(world, hero);
+    BuildHumanoidRig(world, *hero);
+    hero->transform().Find("Armature/Hips/RightUpperLeg/RightLowerLeg/RightFoot")->gameObject().setName("Boot");
     animator = hero->AddComponent<Animator>();
     animator->controller = {"controllers/test.json"};
   }
@@ -63,12 +40,13 @@ TEST_F(AnimatorTest, BindsBonesByNameAndPosesThemEveryFrame) {
   ASSERT_TRUE(hand);
   EXPECT_EQ(hand->gameObject().name(), "LeftHand");
   EXPECT_EQ(animator->GetBoneTransform(HumanBone::RightFoot), nullptr) << "a missing bone reads as none";
+  EXPECT_TRUE(animator->GetBoneTransform(HumanBone::LeftFoot));
 
   world.step();
   EXPECT_LT(degreesFrom(local(HumanBone::Spine), {10, 0, 0}), 0.01f);
   EXPECT_LT(degreesFrom(local(HumanBone::LeftUpperArm), {0, 0, -80}), 0.01f);
   EXPECT_EQ(animator->GetBoneTransform(HumanBone::Hips)->localPosition(), Vec3(0, 1, 0));
-  EXPECT_EQ(animator->GetBoneTransform(HumanBone::Neck)->localPosition(), Vec3(0, 0.3f, 0)) << "unkeyed: rest pose";
+  EXPECT_EQ(animator->GetBoneTransform(HumanBone::Neck)->localPosition(), Vec3(0, 0.25f, 0)) << "unkeyed: rest pose";
   EXPECT_NEAR(current().normalizedTime, kFrame / 2, 1e-6f);
 
   // A correction made after the evaluation (IK) lasts until the next one.
@@ -244,7 +222,7 @@ TEST_F(AnimatorTest, ParametersByNameWithDampingAndWarnings) {
 TEST_F(AnimatorTest, BrokenControllerIsReportedOnceAndLeavesAnInertAnimator) {
   LogCapture log;
   GameObject* other = world.CreateObject("Enemy");
-  buildSkeleton(world, other);
+  BuildHumanoidRig(world, *other);
   Animator* broken = other->AddComponent<Animator>();
   broken->controller = {"controllers/missing.json"};
   broken->SetBool("IsGrounded", true);

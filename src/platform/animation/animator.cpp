@@ -210,8 +210,9 @@ void Animator::evaluate(float deltaTime, bool byHand) {
     GameObject* bone = _bones[b].get();
     if (!bone) continue;
     Transform& t = bone->transform();
-    t.setLocalRotation(_pose.rotation[b]);
-    t.setLocalPosition(_pose.position[b]);
+    // Every write dirties the bone's whole subtree, so unchanged values (most bone positions) are left alone.
+    if (t.localRotation() != _pose.rotation[b]) t.setLocalRotation(_pose.rotation[b]);
+    if (t.localPosition() != _pose.position[b]) t.setLocalPosition(_pose.position[b]);
     if (b == boneIndex(HumanBone::Hips)) hips = &t;
   }
   // Root motion is measured in the hips' parent space; report it in world space.

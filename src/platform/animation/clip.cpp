@@ -9,22 +9,26 @@ namespace lb {
 
 namespace {
 
-// Index of the key at or before t within [first, first + count), and the blend toward the next one.
-template <class Value>
+// The value of a track at time t: the first or last key outside them, else the blend of the two keys around t.
+// Rotation keys are stored in one hemisphere pair by pair (see FromText), so their blend needs no sign test.
+template <class Value, class Mix>
 Value sampleTrack(const std::vector<float>& times, const std::vector<Value>& keys, int first, int count, float t,
-                  Value (*mix)(Value, Value, float)) {
+                  Mix&& mix) {
   const float* begin = times.data() + first;
   const float* end = begin + count;
   if (t <= *begin) return keys[first];
   if (t >= end[-1]) return keys[first + count - 1];
   const float* after = std::upper_bound(begin, end, t);
   int i = static_cast<int>(after - times.data()) - 1;
-  float span = times[i + 1] - times[i];
-  return mix(keys[i], keys[i + 1], (t - times[i]) / span);
+  return mix(keys[i], keys[i + 1], (t - times[i]) / (times[i + 1] - times[i]));
 }
 
-Quat mixRotation(Quat a, Quat b, float t) { return Lerp(a, b, t); }
-Vec3 mixPosition(Vec3 a, Vec3 b, float t) { return Lerp(a, b, t); }
+// Kept inline: this runs for every bone of every sampled clip on every frame.
+inline Quat mixRotation(const Quat& a, const Quat& b, float t) {
+  Quat q = a + (b - a) * t;
+  return q * (1.0f / std::sqrt(glm::dot(q, q)));
+}
+inline Vec3 mixPosition(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
 Vec3 parseRootAxes(const animdata::Node& node) {
   if (node.json().is_boolean()) return node.boolean() ? Vec3(1) : Vec3(0);
@@ -85,7 +89,12 @@ std::shared_ptr<const Clip> Clip::FromText(std::string_view text, const std::str
         track.first = static_cast<int>(clip->_rotationTimes.size());
         readKeys(bone["rotation"], clip->_length, clip->_rotationTimes, euler);
         track.count = static_cast<int>(euler.size());
-        for (Vec3 e : euler) clip->_rotationKeys.push_back(Euler(e));
+        for (Vec3 e : euler) {
+          Quat q = Euler(e);
+          bool follows = clip->_rotationKeys.size() > static_cast<size_t>(track.first);
+          if (follows && glm::dot(q, clip->_rotationKeys.back()) < 0) q = -q;
+          clip->_rotationKeys.push_back(q);
+        }
       }
       if (bone.has("position")) {
         Track& track = clip->_position[b];
@@ -115,25 +124,25 @@ float Clip::secondsAt(double normalizedTime) const {
 Quat Clip::sampleRotation(HumanBone bone, float seconds) const {
   const Track& t = _rotation[boneIndex(bone)];
   if (t.count == 0) return kIdentity;
-  return sampleTrack(_rotationTimes, _rotationKeys, t.first, t.count, seconds, &mixRotation);
+  return sampleTrack(_rotationTimes, _rotationKeys, t.first, t.count, seconds, mixRotation);
 }
 
 Vec3 Clip::samplePosition(HumanBone bone, float seconds) const {
   const Track& t = _position[boneIndex(bone)];
   if (t.count == 0) return Vec3(0);
-  return sampleTrack(_positionTimes, _positionKeys, t.first, t.count, seconds, &mixPosition);
+  return sampleTrack(_positionTimes, _positionKeys, t.first, t.count, seconds, mixPosition);
 }
 
 void Clip::accumulate(float seconds, float weight, const Pose& fallback, Pose& sum) const {
   for (int b = 0; b < kHumanBoneCount; ++b) {
     const Track& rt = _rotation[b];
-    Quat q = rt.count ? sampleTrack(_rotationTimes, _rotationKeys, rt.first, rt.count, seconds, &mixRotation)
+    Quat q = rt.count ? sampleTrack(_rotationTimes, _rotationKeys, rt.first, rt.count, seconds, mixRotation)
                       : fallback.rotation[b];
     if (glm::dot(q, fallback.rotation[b]) < 0) q = -q;
     sum.rotation[b] += q * weight;
 
     const Track& pt = _position[b];
-    Vec3 p = pt.count ? sampleTrack(_positionTimes, _positionKeys, pt.first, pt.count, seconds, &mixPosition)
+    Vec3 p = pt.count ? sampleTrack(_positionTimes, _positionKeys, pt.first, pt.count, seconds, mixPosition)
                       : fallback.position[b];
     if (b == boneIndex(HumanBone::Hips) && pt.count) p = p * (Vec3(1) - _rootAxes) + _rootStart * _rootAxes;
     sum.position[b] += p * weight;
