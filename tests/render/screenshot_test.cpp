@@ -55,7 +55,7 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
   if (!render().openWindow(options, &error)) GTEST_SKIP() << error;
   ASSERT_EQ(Screen::width(), render().window()->width());
 
-  Camera* cam = addCamera({0, 2, -10});
+  Camera* cam = addCamera({0, 3, -10}, Euler(10, 0, 0));
   cam->fieldOfView = 40;
   world.CreateObject("Sun")->AddComponent<Light>()->transform().setRotation(Euler(50, -30, 0));
   shape(MeshShape::Box, {0, -0.5f, 0}, {0.45f, 0.6f, 0.3f, 1}, {14, 1, 4});
@@ -74,10 +74,30 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
     o.circle({1180, 100}, 40, {1, 1, 1, 1});
   });
 
-  world.step(3);
-  EXPECT_EQ(render().stats().instances, 4);
-  // Sky, ground, the two red boxes together, capsule, shadows, overlay.
-  EXPECT_EQ(render().stats().drawCalls, 6);
+  // A ribbon built at run time and rebuilt every frame, as a trail does: transparent, two-sided, unlit.
+  GameObject* ribbon = world.CreateObject("Ribbon");
+  ribbon->transform().setPosition({0.5f, 0.3f, -2});
+  ribbon->AddComponent<MeshFilter>();
+  Material ribbonMaterial = Material::Unlit({0.1f, 0.95f, 0.95f, 0.9f});
+  ribbonMaterial.twoSided = true;
+  ribbon->AddComponent<MeshRenderer>()->material = ribbonMaterial;
+  for (int frame = 0; frame < 3; ++frame) {
+    Mesh& m = ribbon->GetComponent<MeshFilter>()->mesh();
+    m.Clear();
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    for (int k = 0; k <= 4; ++k) {
+      verts.push_back({k * 0.25f - 0.5f, 0, 0});
+      verts.push_back({k * 0.25f - 0.5f, 0.4f + 0.01f * frame, 0});
+    }
+    for (int q = 0; q < 4; ++q) tris.insert(tris.end(), {2 * q, 2 * q + 1, 2 * q + 2, 2 * q + 2, 2 * q + 1, 2 * q + 3});
+    m.SetVertices(verts);
+    m.SetTriangles(tris);
+    world.step();
+  }
+  EXPECT_EQ(render().stats().instances, 5);
+  // Sky, ground, the two red boxes together, capsule, shadows, ribbon, overlay.
+  EXPECT_EQ(render().stats().drawCalls, 7);
   const std::string path = testing::TempDir() + "ledgeblade_screenshot.png";
   ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
   std::cout << "screenshot: " << path << "\n";
@@ -112,6 +132,11 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
   Vec3 h = img.at(int(heroAt.x), int(heroAt.y));
   EXPECT_GT(heroAt.x, 640);
   EXPECT_GT(h.b, h.r * 1.5f) << h.r << " " << h.g << " " << h.b;
+  Vec3 ribbonAt = cam->WorldToScreenPoint(ribbon->transform().position() + Vec3(0, 0.2f, 0));
+  Vec3 rc = img.at(int(ribbonAt.x), int(ribbonAt.y));
+  EXPECT_GT(rc.g, 0.8f);
+  EXPECT_GT(rc.b, 0.8f);
+  EXPECT_LT(rc.r, 0.4f);
   // The top of the view is sky, darker and bluer than the horizon.
   Vec3 top = img.at(640, 715);
   EXPECT_GT(top.b, top.r);

@@ -12,7 +12,7 @@ class BlobShadow : public Component {
   LB_COMPONENT(BlobShadow)
  public:
   float radius = 0.6f;    ///< world units, on the ground
-  float opacity = 0.45f;  ///< 0..1 when the object stands on the ground
+  float opacity = 0.55f;  ///< 0..1 when the object stands on the ground
   float maxHeight = 6;    ///< above this height over the ground the shadow is gone; it fades on the way up
   Vec3 offset{0};         ///< from the object's position, world units
 

@@ -1,5 +1,8 @@
 #include "platform/render/environment.hpp"
 
+#include "platform/core/world.hpp"
+#include "platform/render/render_service.hpp"
+
 namespace lb {
 
 LB_REGISTER_COMPONENT(Environment) {
@@ -10,6 +13,11 @@ LB_REGISTER_COMPONENT(Environment) {
   type.field<float>("fogEnd", &Environment::fogEnd);
   type.field<float>("fogMaxOpacity", &Environment::fogMaxOpacity);
   type.field<float>("ambient", &Environment::ambient);
+}
+
+void Environment::OnEnable() { world().service<RenderService>().add(this); }
+void Environment::OnDisable() {
+  if (auto* rs = world().findService<RenderService>()) rs->remove(this);
 }
 
 }  // namespace lb

@@ -21,6 +21,10 @@ class Environment : public Component, public EnvironmentSettings {
   LB_COMPONENT(Environment)
  public:
   const EnvironmentSettings& settings() const { return *this; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace lb

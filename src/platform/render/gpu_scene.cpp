@@ -52,7 +52,7 @@ uniform int uDisc;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uDisc == 1) c.a *= 1.0 - smoothstep(0.25, 1.0, length(vUV * 2.0 - 1.0));
+  if (uDisc == 1) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUV * 2.0 - 1.0));
   if (uLit == 1) {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uCamera - vWorld) < 0.0) n = -n;

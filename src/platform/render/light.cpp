@@ -1,6 +1,7 @@
 #include "platform/render/light.hpp"
 
-#include "platform/core/game_object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/render_service.hpp"
 
 namespace lb {
 
@@ -10,5 +11,10 @@ LB_REGISTER_COMPONENT(Light) {
 }
 
 Vec3 Light::direction() const { return transform().forward(); }
+
+void Light::OnEnable() { world().service<RenderService>().add(this); }
+void Light::OnDisable() {
+  if (auto* rs = world().findService<RenderService>()) rs->remove(this);
+}
 
 }  // namespace lb

@@ -15,6 +15,10 @@ class Light : public Component {
 
   /// The direction light travels in, world space, unit length.
   Vec3 direction() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace lb

@@ -99,6 +99,10 @@ void RenderService::add(MeshRenderer* r) { _renderers.push_back(r); }
 void RenderService::remove(MeshRenderer* r) { removeFrom(_renderers, r); }
 void RenderService::add(BlobShadow* s) { _shadows.push_back(s); }
 void RenderService::remove(BlobShadow* s) { removeFrom(_shadows, s); }
+void RenderService::add(Light* l) { _lights.push_back(l); }
+void RenderService::remove(Light* l) { removeFrom(_lights, l); }
+void RenderService::add(Environment* e) { _environments.push_back(e); }
+void RenderService::remove(Environment* e) { removeFrom(_environments, e); }
 
 const DrawList& RenderService::buildDrawList() {
   DrawList& list = _drawList;
@@ -178,14 +182,15 @@ void RenderService::render() {
       view.view = camera->viewMatrix();
       view.projection = camera->projectionMatrix();
       view.cameraPosition = camera->transform().position();
-      if (const Light* light = _world.FindComponent<Light>()) {
+      if (!_lights.empty()) {
+        const Light* light = _lights.front();
         view.lightDirection = light->direction();
-        view.lightColor = light->color * light->intensity;
+        view.lightColor = light->color * Clamp(light->intensity, 0, 8);
       } else {
         view.lightDirection = kDefaultLightDirection;
         view.lightColor = kDefaultLightColor;
       }
-      if (const Environment* env = _world.FindComponent<Environment>()) view.environment = env->settings();
+      if (!_environments.empty()) view.environment = _environments.front()->settings();
     }
     _gpu->beginFrame(_window->width(), _window->height());
     _gpu->drawScene(camera ? &view : nullptr, list, _stats);

@@ -24,6 +24,8 @@ namespace lb {
 
 class BlobShadow;
 class Camera;
+class Environment;
+class Light;
 class Mesh;
 class MeshRenderer;
 class GpuRenderer;
@@ -107,6 +109,10 @@ class RenderService : public WorldService {
   void remove(MeshRenderer* renderer);
   void add(BlobShadow* shadow);
   void remove(BlobShadow* shadow);
+  void add(Light* light);
+  void remove(Light* light);
+  void add(Environment* environment);
+  void remove(Environment* environment);
 
  private:
   struct OverlayPass {
@@ -124,6 +130,8 @@ class RenderService : public WorldService {
   std::vector<Camera*> _cameras;
   std::vector<MeshRenderer*> _renderers;
   std::vector<BlobShadow*> _shadows;
+  std::vector<Light*> _lights;
+  std::vector<Environment*> _environments;
   GroundProbe _groundProbe;
   DrawList _drawList;
   std::vector<SortItem> _items;

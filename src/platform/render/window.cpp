@@ -31,7 +31,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fail(error, "cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    auto env = [](const char* name) {
+      const char* v = std::getenv(name);
+      return std::string(name) + (v ? std::string("=") + v : " unset");
+    };
+    return fail(error, "cannot open the window: no display could be opened (" + env("DISPLAY") + ", " +
+                           env("WAYLAND_DISPLAY") + ")");
   }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
