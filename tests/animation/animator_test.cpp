@@ -199,6 +199,8 @@ TEST_F(AnimatorTest, ParametersByNameWithDampingAndWarnings) {
   EXPECT_NEAR(previous, 1, 1e-3f) << "half a second is ten damping times";
   animator->SetFloat("Walk", 0.25f, 0, kFrame);
   EXPECT_EQ(animator->GetFloat("Walk"), 0.25f);
+  animator->SetFloat("Walk", NAN);
+  EXPECT_EQ(animator->GetFloat("Walk"), 0.25f) << "a non-finite value is refused";
 
   animator->SetInteger("Combo", 2);
   animator->SetBool("Climbing", true);

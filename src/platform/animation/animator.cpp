@@ -192,7 +192,7 @@ void Animator::StartPlayback() { _playing = true; }
 
 void Animator::StopPlayback() { _playing = false; }
 
-void Animator::Advance(float deltaTime) { evaluate(std::max(deltaTime, 0.0f), true); }
+void Animator::Advance(float deltaTime) { evaluate(deltaTime > 0 ? deltaTime : 0.0f, true); }
 
 void Animator::evaluate(float deltaTime, bool byHand) {
   ControllerPlayer* p = player();

@@ -16,7 +16,7 @@ Value sampleTrack(const std::vector<float>& times, const std::vector<Value>& key
                   Mix&& mix) {
   const float* begin = times.data() + first;
   const float* end = begin + count;
-  if (t <= *begin) return keys[first];
+  if (!(t > *begin)) return keys[first];  // also a NaN time
   if (t >= end[-1]) return keys[first + count - 1];
   const float* after = std::upper_bound(begin, end, t);
   int i = static_cast<int>(after - times.data()) - 1;

@@ -43,6 +43,7 @@ ControllerPlayer::ControllerPlayer(std::shared_ptr<const ControllerAsset> asset)
 }
 
 void ControllerPlayer::setFloat(int index, float value) {
+  if (!std::isfinite(value)) return;  // one bad value would stall every state timed by it for good
   _values[index].number = value;
   _values[index].velocity = 0;
 }
@@ -53,6 +54,7 @@ void ControllerPlayer::setFloatDamped(int index, float target, float dampTime, f
     setFloat(index, target);
     return;
   }
+  if (!std::isfinite(target) || !std::isfinite(dt)) return;
   v.number = SmoothDamp(v.number, target, v.velocity, dampTime, kInfinity, dt);
 }
 
@@ -115,7 +117,7 @@ AnimatorStateInfo ControllerPlayer::nextState(int layer, float animatorSpeed) co
 void ControllerPlayer::play(int layer, int state, float normalizedTime) {
   Layer& l = _layers[layer];
   l.current = state;
-  l.currentTime = normalizedTime;
+  l.currentTime = std::isfinite(normalizedTime) ? normalizedTime : 0;
   l.next = -1;
 }
 
@@ -179,6 +181,7 @@ double ControllerPlayer::advanceState(int layerIndex, int state, double& time, f
                                       float weight, Vec3& root) const {
   const StateDef& s = _asset->layers()[layerIndex].states[state];
   double step = static_cast<double>(dt) * effectiveSpeed(s, animatorSpeed) / stateLength(s);
+  if (!std::isfinite(step)) step = 0;
   double from = time;
   time += step;
   if (weight > 0 && !s.motions.empty()) {
@@ -239,6 +242,7 @@ void ControllerPlayer::advanceLayer(int li, float dt, float animatorSpeed, Vec3&
 
 void ControllerPlayer::advance(float dt, float animatorSpeed) {
   assert(dt >= 0);
+  if (!std::isfinite(animatorSpeed)) animatorSpeed = 0;
   _rootDelta = Vec3(0);
   const auto& defs = _asset->layers();
   for (int li = 0; li < layerCount(); ++li) {

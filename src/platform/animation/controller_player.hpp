@@ -24,6 +24,7 @@ class ControllerPlayer {
   int getInteger(int index) const { return _values[index].integer; }
   /// Bool or trigger.
   bool getBool(int index) const { return _values[index].flag; }
+  /// Non-finite values are ignored (here and in the damped form).
   void setFloat(int index, float value);
   /// Eases the float toward `target` like a critically damped spring taking about `dampTime` seconds, over `dt`.
   void setFloatDamped(int index, float target, float dampTime, float dt);
