@@ -5,17 +5,9 @@
 
 namespace lb {
 
-// Spelled out rather than with LB_DESCRIBE_RECORD, whose parameter name collides with `ValueKind::Record`.
-const ValueType& describe(TypeTag<ButtonBinding>) {
-  static const ValueType type = [] {
-    ValueType t{ValueKind::Record, "ButtonBinding"};
-    t.copy = &detail::copyValue<ButtonBinding>;
-    FieldListBuilder<ButtonBinding>(t.fields)
-        .field("target", &ButtonBinding::target)
-        .field("method", &ButtonBinding::method);
-    return t;
-  }();
-  return type;
+LB_DESCRIBE_RECORD(ButtonBinding, r) {
+  r.field("target", &ButtonBinding::target);
+  r.field("method", &ButtonBinding::method);
 }
 
 LB_REGISTER_COMPONENT(Button) {

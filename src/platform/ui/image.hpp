@@ -3,15 +3,11 @@
 // that fits. With `raycastTarget` it takes pointers, also where it is transparent.
 
 #include "platform/core/component.hpp"
-#include "platform/ui/enum_type.hpp"
 
 namespace lb {
 
 enum class ImageShape { Rectangle = 0, Circle = 1 };
-inline const ValueType& describe(TypeTag<ImageShape>) {
-  static const ValueType type = MakeEnumType<ImageShape>("ImageShape", {{"Rectangle", 0}, {"Circle", 1}});
-  return type;
-}
+LB_DESCRIBE_ENUM(ImageShape, {{"Rectangle", 0}, {"Circle", 1}})
 
 class Image : public Component {
   LB_COMPONENT(Image)

@@ -3,7 +3,6 @@
 // take pointers unless `raycastTarget` is set, so a caption never steals a press from the button under it.
 
 #include "platform/core/component.hpp"
-#include "platform/ui/enum_type.hpp"
 
 #include <string>
 
@@ -14,12 +13,9 @@ enum class TextAnchor {
   MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
   LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
 };
-inline const ValueType& describe(TypeTag<TextAnchor>) {
-  static const ValueType type = MakeEnumType<TextAnchor>(
-      "TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-                     {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
-  return type;
-}
+LB_DESCRIBE_ENUM(TextAnchor, {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
+                              {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+                              {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}})
 
 class Text : public Component {
   LB_COMPONENT(Text)
