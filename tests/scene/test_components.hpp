@@ -9,21 +9,21 @@
 namespace lb::scene_test {
 
 enum class Mood { Calm = 0, Angry = 2 };
-const ValueType& describe(TypeTag<Mood>);
+LB_DESCRIBE_ENUM(Mood, {{"Calm", 0}, {"Angry", 2}})
 
 struct Stride {
   float Speed = 3;
   int Steps = 2;
   Vec3 Axis{0, 1, 0};
 };
-const ValueType& describe(TypeTag<Stride>);
+LB_RECORD_TYPE(Stride);
 
 struct Waypoint {
   std::string Label;
   Ref<GameObject> Target;
   Vec2 Offset{0};
 };
-const ValueType& describe(TypeTag<Waypoint>);
+LB_RECORD_TYPE(Waypoint);
 
 class Marker : public Component {
   LB_COMPONENT(Marker)

@@ -43,21 +43,26 @@ std::vector<fs::path> defaultFiles() {
 }  // namespace
 
 std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths) {
-  std::vector<fs::path> files;
   std::vector<DataError> errors;
-  if (paths.empty()) files = defaultFiles();
+  std::vector<fs::path> done;
+  auto checkFiles = [&](std::vector<fs::path> files) {
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+      if (std::find(done.begin(), done.end(), f) != done.end()) continue;
+      done.push_back(f);
+      // A prefab named by several files reports its errors once.
+      for (DataError& e : CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs")))
+        if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
+    }
+  };
+  if (paths.empty()) checkFiles(defaultFiles());
   for (const std::string& p : paths) {
     std::error_code ec;
+    std::vector<fs::path> files;
     if (fs::is_directory(p, ec)) jsonFilesIn(p, files);
     else if (fs::is_regular_file(p, ec)) files.emplace_back(p);
     else errors.push_back({p, "", 0, "no such file or folder"});
-  }
-  std::sort(files.begin(), files.end());
-  files.erase(std::unique(files.begin(), files.end()), files.end());
-  for (const fs::path& f : files) {
-    std::vector<DataError> found = CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs"));
-    for (DataError& e : found)
-      if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
+    checkFiles(std::move(files));
   }
   return errors;
 }
