@@ -200,6 +200,7 @@ class CharacterMotor : public Component {
 
   // sensing (motor_sensing.cpp)
   bool isSolidHit(const RaycastHit& hit) const;
+  int castRay(Vec3 origin, Vec3 direction, float length, std::vector<RaycastHit>& buffer);
   void updateGround();
   GameObject* findObstacle(float directionAngle, float height, float threshold, Vec3& normal);
   void updateWallAndObstacle();

@@ -5,6 +5,8 @@
 
 #include "motor/character_motor.hpp"
 
+#include "motor/rope.hpp"
+
 namespace lb {
 
 bool CharacterMotor::IsHangingOnRope() const { return static_cast<bool>(_handGrabbedRope.Object); }

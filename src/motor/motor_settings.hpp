@@ -2,7 +2,7 @@
 // The motor's tuning records. Plain values set per character in level data; `Default()` gives a new motor's.
 
 #include "motor/ik/ik.hpp"
-#include "platform/core/game_object.hpp"
+#include "platform/core/component.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/math/math.hpp"
 

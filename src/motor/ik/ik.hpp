@@ -1,8 +1,7 @@
 #pragma once
 // A small iterative inverse-kinematics solver for one chain of bones, and the records that describe a chain.
 
-#include "platform/core/game_object.hpp"
-#include "platform/core/handle.hpp"
+#include "platform/core/component.hpp"  // GameObject complete for Ref<GameObject> fields
 #include "platform/core/reflection.hpp"
 #include "platform/math/math.hpp"
 
