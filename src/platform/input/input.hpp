@@ -75,8 +75,11 @@ class Input : public WorldService {
   // ---- keyboard ----
   /// The key of an SDL key name (case ignored), or kNoKey.
   static KeyCode KeyFromName(std::string_view name);
+  /// Held at the end of this frame's input phase.
   bool GetKey(KeyCode key) const { return valid(key) && _held[static_cast<size_t>(key)]; }
+  /// Went down in this frame (first source to press it).
   bool GetKeyDown(KeyCode key) const { return valid(key) && _down[static_cast<size_t>(key)]; }
+  /// Went up in this frame (last source let go).
   bool GetKeyUp(KeyCode key) const { return valid(key) && _up[static_cast<size_t>(key)]; }
   /// By name, as KeyFromName reads it; an unknown name reads as not pressed.
   bool GetKey(std::string_view name) const { return GetKey(KeyFromName(name)); }
@@ -84,7 +87,9 @@ class Input : public WorldService {
   bool GetKeyUp(std::string_view name) const { return GetKeyUp(KeyFromName(name)); }
 
   // ---- mouse ----
+  /// Pixels from the bottom-left; the last position seen (kept while the mouse is outside the window).
   Vec2 mousePosition() const { return _mouse; }
+  /// Movement since the previous frame, pixels.
   Vec2 mouseDelta() const { return _mouse - _previousMouse; }
   /// Button 0 left, 1 right, 2 middle.
   bool GetMouseButton(int button) const;
@@ -94,15 +99,19 @@ class Input : public WorldService {
   // ---- touches ----
   /// This frame's touches in the order they began, ended ones included. Transient: valid until the next frame.
   std::span<const Touch> touches() const { return {_touches.data(), _touchCount}; }
+  /// Entries of `touches()`.
   int touchCount() const { return static_cast<int>(_touchCount); }
+  /// Entry 0..touchCount()-1 of `touches()`. Transient.
   const Touch& GetTouch(int index) const { return _touches[static_cast<size_t>(index)]; }
   /// The touch of a finger in this frame, or nullptr.
   const Touch* findTouch(int fingerId) const;
 
   // ---- gamepad (the first connected controller) ----
+  /// Whether a controller is open.
   bool gamepadConnected() const { return _gamepad != nullptr; }
   /// Left stick, each axis −1..1, y up; zero inside the dead zone.
   Vec2 gamepadStick() const { return _stick; }
+  /// Held; went down in this frame.
   bool GetGamepadButton(GamepadButton b) const { return _padHeld[static_cast<size_t>(b)]; }
   bool GetGamepadButtonDown(GamepadButton b) const { return _padDown[static_cast<size_t>(b)]; }
   /// Whether the d-pad, the stick and the south/west/start buttons also press Left/Right/Up/Down, Space, 1 and
@@ -122,6 +131,7 @@ class Input : public WorldService {
   bool isMobilePlatform() const { return _mobile; }
   void setMobilePlatform(bool mobile) { _mobile = mobile; }
 
+  /// The world's input phase: applies handed-over events, then the script's events of this frame.
   void input() override;
 
  private:

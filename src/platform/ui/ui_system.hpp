@@ -33,6 +33,7 @@ class UiSystem : public WorldService {
   /// The UI's overlay pass: below the immediate-mode labels (order 0), which draw over everything.
   static constexpr int kOverlayOrder = -100;
 
+  /// Creates the `Input` service first (so its input phase runs before this one) and adds the overlay pass.
   explicit UiSystem(World& world);
 
   /// The topmost element under a pixel that takes pointers, or nullptr. Lays out as it goes.
@@ -56,6 +57,7 @@ class UiSystem : public WorldService {
   /// "Canvas/Menu/PlayButton": an object's names from its root, for messages.
   static std::string PathOf(const GameObject& object);
 
+  /// The world's input phase (see the order above).
   void input() override;
 
   // ---- registration, called by canvases ----
