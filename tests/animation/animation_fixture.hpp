@@ -3,6 +3,7 @@
 
 #include "platform/animation/animation_assets.hpp"
 #include "platform/animation/controller_player.hpp"
+#include "platform/scene/assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,12 @@ namespace lb::test {
 
 inline std::string animationFixtures() { return std::string(LB_SOURCE_DIR) + "/tests/animation/fixtures"; }
 
-/// Points the asset root at the fixtures and loads controllers/test.json (failing the test if it does not load).
+/// Points the assets root at the fixtures.
+inline void useAnimationFixtures() { Assets::setRoot(animationFixtures()); }
+
+/// Points the assets root at the fixtures and loads controllers/test.json (failing the test if it does not load).
 inline std::shared_ptr<const ControllerAsset> loadTestController() {
-  AnimationAssets::SetRoot(animationFixtures());
+  useAnimationFixtures();
   std::string error;
   auto asset = AnimationAssets::LoadController("controllers/test.json", error);
   EXPECT_TRUE(asset) << error;

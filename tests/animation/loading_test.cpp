@@ -6,7 +6,7 @@ namespace lb {
 namespace {
 
 std::string loadControllerText(const std::string& text) {
-  AnimationAssets::SetRoot(test::animationFixtures());
+  test::useAnimationFixtures();
   std::string error;
   auto asset = ControllerAsset::FromText(
       text, "bad.json", [](const std::string& path, std::string& e) { return AnimationAssets::LoadClip(path, e); },
@@ -95,7 +95,7 @@ TEST(AnimationLoading, ClipErrorsNameFilePathAndFault) {
 }
 
 TEST(AnimationLoading, FilesLoadOnceAndFailuresStayReported) {
-  AnimationAssets::SetRoot(test::animationFixtures());
+  test::useAnimationFixtures();
   std::string error;
   auto a = AnimationAssets::LoadController("controllers/test.json", error);
   auto b = AnimationAssets::LoadController(test::animationFixtures() + "/controllers/../controllers/test.json", error);
@@ -107,6 +107,17 @@ TEST(AnimationLoading, FilesLoadOnceAndFailuresStayReported) {
     EXPECT_FALSE(AnimationAssets::LoadController("controllers/missing.json", error));
     EXPECT_NE(error.find("controllers/missing.json: cannot open"), std::string::npos) << error;
   }
+}
+
+TEST(AnimationLoading, CheckerReportsEveryBrokenFileOfAFolder) {
+  test::useAnimationFixtures();
+  EXPECT_TRUE(AnimationAssets::CheckFolder("controllers").empty());
+  EXPECT_TRUE(AnimationAssets::CheckFolder("clips").empty());
+  std::vector<std::string> errors = AnimationAssets::CheckFolder("broken");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("broken/controller.json: /layers/0/states/0/transitions/0/to: unknown state \"Run\"", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(errors[1].rfind("broken/pose.json: /bones/Tail: unknown bone \"Tail\"", 0), 0u) << errors[1];
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/animation/animation_assets.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "platform/scene/assets.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <unordered_map>
 
 namespace lb::AnimationAssets {
@@ -14,45 +17,27 @@ struct Entry {
   std::string error;
 };
 
-struct Cache {
-  std::filesystem::path root = LB_DEFAULT_ASSETS_DIR;
-  std::unordered_map<std::string, Entry<ControllerAsset>> controllers;
-  std::unordered_map<std::string, Entry<Clip>> clips;
-};
-
-Cache& cache() {
-  static Cache c;
-  return c;
+// Keyed by the resolved file, so changing the assets root never serves a file from the old one.
+std::unordered_map<std::string, Entry<ControllerAsset>>& controllers() {
+  static std::unordered_map<std::string, Entry<ControllerAsset>> map;
+  return map;
 }
-
-std::string resolve(std::string_view path) {
-  std::filesystem::path p(path);
-  if (p.is_relative()) p = cache().root / p;
-  return p.lexically_normal().string();
-}
-
-bool readFile(const std::string& file, std::string_view name, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::string(name) + ": cannot open " + file + " (missing or unreadable)";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+std::unordered_map<std::string, Entry<Clip>>& clips() {
+  static std::unordered_map<std::string, Entry<Clip>> map;
+  return map;
 }
 
 template <class T, class Parse>
 std::shared_ptr<const T> load(std::unordered_map<std::string, Entry<T>>& map, std::string_view path,
                               std::string& error, Parse&& parse) {
-  std::string file = resolve(path);
-  auto found = map.find(file);
+  std::filesystem::path file = Assets::resolve(path).lexically_normal();
+  auto found = map.find(file.string());
   if (found == map.end()) {
     Entry<T> e;
     std::string text;
-    if (readFile(file, path, text, e.error)) e.asset = parse(text, std::string(path), e.error);
-    found = map.emplace(file, std::move(e)).first;
+    if (Assets::readFile(file, text)) e.asset = parse(text, std::string(path), e.error);
+    else e.error = std::string(path) + ": cannot open " + file.string() + " (missing or unreadable)";
+    found = map.emplace(file.string(), std::move(e)).first;
   }
   if (!found->second.asset) error = found->second.error;
   return found->second.asset;
@@ -60,30 +45,43 @@ std::shared_ptr<const T> load(std::unordered_map<std::string, Entry<T>>& map, st
 
 }  // namespace
 
-void SetRoot(std::filesystem::path root) {
-  cache().root = std::move(root);
-  Clear();
-}
-
-const std::filesystem::path& Root() { return cache().root; }
-
 std::shared_ptr<const Clip> LoadClip(std::string_view path, std::string& error) {
-  return load(cache().clips, path, error, [](std::string_view text, const std::string& source, std::string& err) {
+  return load(clips(), path, error, [](std::string_view text, const std::string& source, std::string& err) {
     return Clip::FromText(text, source, err);
   });
 }
 
 std::shared_ptr<const ControllerAsset> LoadController(std::string_view path, std::string& error) {
-  return load(cache().controllers, path, error,
-              [](std::string_view text, const std::string& source, std::string& err) {
-                return ControllerAsset::FromText(
-                    text, source, [](const std::string& clip, std::string& e) { return LoadClip(clip, e); }, err);
-              });
+  return load(controllers(), path, error, [](std::string_view text, const std::string& source, std::string& err) {
+    return ControllerAsset::FromText(
+        text, source, [](const std::string& clip, std::string& e) { return LoadClip(clip, e); }, err);
+  });
+}
+
+std::vector<std::string> CheckFolder(std::string_view folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> errors;
+  fs::path base = Assets::resolve(folder);
+  std::error_code ec;
+  if (!fs::is_directory(base, ec)) return errors;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string text, error;
+    Assets::readFile(file, text);
+    bool controller = nlohmann::json::parse(text, nullptr, false, true).contains("layers");
+    std::string name = Assets::displayName(file);
+    bool ok = controller ? LoadController(name, error) != nullptr : LoadClip(name, error) != nullptr;
+    if (!ok) errors.push_back(error);
+  }
+  return errors;
 }
 
 void Clear() {
-  cache().controllers.clear();
-  cache().clips.clear();
+  controllers().clear();
+  clips().clear();
 }
 
 }  // namespace lb::AnimationAssets

@@ -7,7 +7,7 @@
 // pose they had when bound. The `AnimationSystem` evaluates every enabled animator once per frame with the frame
 // delta, after timed routines and before `LateUpdate`; `Advance` evaluates by hand.
 //
-// The controller is loaded from `controller` (an asset path, see AnimationAssets) the first time it is needed,
+// The controller is loaded from `controller` (an asset path under the assets root) the first time it is needed,
 // and again whenever the field changes. A missing or broken controller is logged once; the animator then does
 // nothing and reads as empty. Unknown parameter names and wrong kinds are logged once per name and ignored.
 
@@ -41,19 +41,24 @@ class Animator : public Component {
   const ControllerAsset* controllerAsset() const;
 
   // ---- parameters ----
+  /// Sets a bool parameter.
   void SetBool(std::string_view name, bool value);
-  /// Sets a float parameter at once.
+  /// Sets a float parameter at once (non-finite values are ignored).
   void SetFloat(std::string_view name, float value);
   /// Eases a float parameter toward `value` like a critically damped spring taking about `dampTime` seconds,
   /// moving it by the share of `deltaTime` seconds.
   void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+  /// Sets an int parameter.
   void SetInteger(std::string_view name, int value);
   /// Sets a trigger; it stays set until a transition that tests it fires (consuming it) or `ResetTrigger`.
   void SetTrigger(std::string_view name);
+  /// Clears a trigger that no transition has consumed yet.
   void ResetTrigger(std::string_view name);
-  /// Parameter values; false / 0 for an unknown name.
+  /// A bool parameter, or whether a trigger is set; false for an unknown name.
   bool GetBool(std::string_view name) const;
+  /// A float parameter; 0 for an unknown name.
   float GetFloat(std::string_view name) const;
+  /// An int parameter; 0 for an unknown name.
   int GetInteger(std::string_view name) const;
   /// Whether the controller declares this parameter.
   bool HasParameter(std::string_view name) const;
@@ -65,11 +70,13 @@ class Animator : public Component {
   int GetLayerIndex(std::string_view name) const;
   /// Weight 0..1 of a layer (the first stays 1). Out-of-range layers read 0 and ignore writes.
   float GetLayerWeight(int layer) const;
+  /// Sets a layer's weight, clamped to 0..1 (ignored for the first layer).
   void SetLayerWeight(int layer, float weight);
   /// The state a layer plays. An empty record (IsName false, zeros) for an unknown layer or no controller.
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   /// The state a layer fades into; an empty record when no transition is under way.
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+  /// Whether a layer is cross-fading into a next state (false for an unknown layer).
   bool IsInTransition(int layer) const;
   /// Jumps at once to a state by name on a layer (-1: the first layer that has it), at a normalized time
   /// (0 = its start), dropping any transition. The pose follows at the next evaluation. Unknown names are logged.
@@ -80,6 +87,7 @@ class Animator : public Component {
   void StartPlayback();
   /// Holds the current pose: evaluations keep writing it but time, transitions and root motion stand still.
   void StopPlayback();
+  /// False between `StopPlayback` and `StartPlayback`.
   bool isPlaying() const { return _playing; }
   /// Update by hand: advances exactly `deltaTime` seconds (scaled by `speed`) and poses the bones, also while the
   /// component is disabled or the game is paused.

@@ -28,11 +28,15 @@ class Clip {
   /// `source` names the file in messages.
   static std::shared_ptr<const Clip> FromText(std::string_view text, const std::string& source, std::string& error);
 
+  /// The file name given at load, for messages.
   const std::string& source() const { return _source; }
+  /// Seconds of one play, > 0.
   float length() const { return _length; }
+  /// Whether the clip wraps around past its end (otherwise it holds its last pose).
   bool looping() const { return _loop; }
   /// 1 on each hips axis reported as root motion, 0 elsewhere.
   Vec3 rootMotionAxes() const { return _rootAxes; }
+  /// Whether the clip has a rotation (position) track for the bone.
   bool keysRotation(HumanBone bone) const { return _rotation[boneIndex(bone)].count > 0; }
   bool keysPosition(HumanBone bone) const { return _position[boneIndex(bone)].count > 0; }
 
@@ -44,6 +48,7 @@ class Clip {
   /// Hips displacement along the root-motion axes from one normalized time to another, counting whole loops.
   Vec3 rootDisplacement(double fromNormalized, double toNormalized) const;
 
+  /// A bone's track at a clip time in seconds (identity / zero for a bone the clip does not key).
   Quat sampleRotation(HumanBone bone, float seconds) const;
   Vec3 samplePosition(HumanBone bone, float seconds) const;
 

@@ -106,8 +106,11 @@ class ControllerAsset {
   static std::shared_ptr<const ControllerAsset> FromText(std::string_view text, const std::string& source,
                                                          const ClipSource& clips, std::string& error);
 
+  /// The file name given at load, for messages.
   const std::string& source() const { return _source; }
+  /// Declared parameters (indices are the ones `parameterIndex` gives).
   const std::vector<ParameterDef>& parameters() const { return _parameters; }
+  /// Layers bottom first; layer 0 has weight 1.
   const std::vector<LayerDef>& layers() const { return _layers; }
   /// Index of the parameter of that name, or -1.
   int parameterIndex(std::string_view name) const;

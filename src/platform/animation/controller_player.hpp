@@ -16,8 +16,8 @@ class ControllerPlayer {
   /// Starts every parameter at its default and every layer in its entry state at time 0.
   explicit ControllerPlayer(std::shared_ptr<const ControllerAsset> asset);
 
+  /// The asset played; lives as long as this player.
   const ControllerAsset& asset() const { return *_asset; }
-  const std::shared_ptr<const ControllerAsset>& sharedAsset() const { return _asset; }
 
   // ---- parameters (index from asset().parameterIndex; a wrong index or type is the caller's mistake) ----
   float getFloat(int index) const { return _values[index].number; }
@@ -34,12 +34,15 @@ class ControllerPlayer {
 
   // ---- layers ----
   int layerCount() const { return static_cast<int>(_layers.size()); }
+  /// 0..1 (the first layer is always 1).
   float layerWeight(int layer) const { return _layers[layer].weight; }
   /// 0..1; the first layer stays at 1.
   void setLayerWeight(int layer, float weight);
+  /// The state a layer plays; lengths and speeds are those at the animator's playback speed.
   AnimatorStateInfo currentState(int layer, float animatorSpeed) const;
   /// The state being faded into, or an empty record when no transition runs.
   AnimatorStateInfo nextState(int layer, float animatorSpeed) const;
+  /// Whether the layer is cross-fading into a next state.
   bool inTransition(int layer) const { return _layers[layer].next >= 0; }
   /// Jumps at once to a state (index from asset().stateIndex) at a normalized time, dropping any transition.
   void play(int layer, int state, float normalizedTime);

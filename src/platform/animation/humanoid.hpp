@@ -37,6 +37,7 @@ std::optional<HumanBone> HumanBoneFromName(std::string_view name);
 /// Every bone name, comma separated (for error messages).
 std::string_view HumanBoneNameList();
 
+/// The bone's slot in pose arrays, 0..kHumanBoneCount-1.
 inline constexpr int boneIndex(HumanBone bone) { return static_cast<int>(bone); }
 
 }  // namespace lb
