@@ -17,6 +17,7 @@ std::string HelpText() {
          "  --assets DIR          read assets from DIR instead of the source tree's assets/\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
+         "  --mobile              behave as a touch device: the on-screen controls follow touches\n"
          "  --help                this text\n";
 }
 
@@ -45,6 +46,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.headless = true;
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
+    } else if (arg == "--mobile") {
+      o.mobile = true;
     } else if (arg == "--check") {
       o.check = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkPaths.push_back(argv[++i]);

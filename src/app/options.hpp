@@ -19,6 +19,7 @@ struct Options {
   std::string screenshotPath;
   std::string assetsDir;
   bool fullscreen = false;
+  bool mobile = false;  ///< behave as a touch device (the on-screen controls read touches)
   int width = 1280, height = 720;
 };
 

@@ -37,6 +37,7 @@ int RunGame(const Options& options) {
   // Services are called in the order they are made: input settles before the UI reads it.
   SceneManager& scenes = world.service<SceneManager>();
   Input& input = world.service<Input>();
+  input.setMobilePlatform(options.mobile);
   world.service<UiSystem>();
   AudioSystem::Settings audio;
   audio.silent = options.headless;

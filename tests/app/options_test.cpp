@@ -14,7 +14,7 @@ std::optional<Options> parse(std::vector<const char*> args, std::string* error =
 
 TEST(Options, ReadsEveryOption) {
   auto o = parse({"--headless", "--scene", "Scene_1", "--frames", "120", "--dump", "d.json", "--input", "i.txt",
-                  "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen"});
+                  "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen", "--mobile"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "Scene_1");
@@ -26,6 +26,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->width, 800);
   EXPECT_EQ(o->height, 600);
   EXPECT_TRUE(o->fullscreen);
+  EXPECT_TRUE(o->mobile);
 }
 
 TEST(Options, CheckTakesTheFollowingPaths) {
