@@ -34,6 +34,8 @@ class BrokenData : public SceneTest {
 const BrokenCase kBroken[] = {
     {"syntax error", "{ \"objects\": [\n  { \"name\": \"A\", }\n] }",
      {"bad.json: /: syntax error while parsing object key - unexpected '}'; expected string literal at column 18 (line 2)"}},
+    {"number too large", "{ \"objects\": [ { \"layer\":\n  1e999 } ] }",
+     {"bad.json: /: number overflow parsing '1e999' (line 2)"}},
     {"not an object", "[1, 2]",
      {"bad.json: /: wrong type: a scene or prefab file is an object with \"objects\", got an array (line 1)"}},
     {"unknown top-level key", "{ \"objects\": [],\n  \"scenes\": \"X\" }",

@@ -27,6 +27,15 @@ bool ParseDataFile(DataFile& file, std::vector<DataError>& errors) {
     size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
     err.message += " at column " + std::to_string(column);
     errors.push_back(std::move(err));
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double: the library names the token but not where it stands.
+    std::string what = e.what();
+    size_t close = what.find("] ");
+    std::string reason = close == std::string::npos ? what : what.substr(close + 2);
+    size_t quote = reason.find('\'');
+    std::string token = quote == std::string::npos ? "" : reason.substr(quote + 1, reason.rfind('\'') - quote - 1);
+    size_t at = token.empty() ? std::string::npos : file.text.find(token);
+    errors.push_back({file.name, "", at == std::string::npos ? 0 : LineOfOffset(file.text, at), reason});
   }
   return file.parsed;
 }
@@ -155,7 +164,8 @@ class LineFinder {
     return false;
   }
 
-  bool skipValue() {
+  bool skipValue(int depth = 0) {
+    if (depth > kMaxDepth) return false;
     skipSpace();
     if (_pos >= _text.size()) return false;
     char c = _text[_pos];
@@ -175,7 +185,7 @@ class LineFinder {
           skipSpace();
           if (_pos >= _text.size() || _text[_pos++] != ':') return false;
         }
-        if (!skipValue()) return false;
+        if (!skipValue(depth + 1)) return false;
         skipSpace();
         if (_pos >= _text.size()) return false;
         char d = _text[_pos++];
@@ -218,6 +228,7 @@ class LineFinder {
     }
   }
 
+  static constexpr int kMaxDepth = 256;  // deeper text gets no line rather than a deep recursion
   std::string_view _text;
   size_t _pos = 0;
 };

@@ -9,6 +9,17 @@
 
 namespace lb::scene_detail {
 
+namespace {
+// Far beyond any level, and well inside the stack.
+constexpr int kMaxObjectDepth = 200;
+
+struct DepthGuard {
+  explicit DepthGuard(int& depth) : _depth(depth) { ++_depth; }
+  ~DepthGuard() { --_depth; }
+  int& _depth;
+};
+}  // namespace
+
 Session::Session(std::vector<DataError>& errors, AssetRegistry* assets) : ValueReader(errors), _assets(assets) {}
 Session::~Session() = default;
 
@@ -182,6 +193,11 @@ std::unique_ptr<ObjectNode> Session::describeObject(const DataFile& file, const 
     error(file, pointer, "wrong type: expected an object, got " + DescribeJsonKind(value));
     return nullptr;
   }
+  if (_depth >= kMaxObjectDepth) {
+    error(file, pointer, "objects nested deeper than " + std::to_string(kMaxObjectDepth));
+    return nullptr;
+  }
+  DepthGuard depth(_depth);
   if (value.contains("prefab")) return describeInstance(file, value, pointer, scope);
   auto node = std::make_unique<ObjectNode>();
   for (const auto& [key, v] : value.items())

@@ -142,6 +142,7 @@ class Session : public ValueReader {
   std::map<std::string, const DataFile*> _filesByPath;
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::vector<std::string> _prefabStack;  ///< prefab instances being expanded, for cycles
+  int _depth = 0;                         ///< object nesting, across prefabs
   struct Template {
     std::unique_ptr<Description> description;
     bool valid = false;
