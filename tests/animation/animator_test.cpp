@@ -55,6 +55,22 @@ TEST_F(AnimatorTest, BindsBonesByNameAndPosesThemEveryFrame) {
   EXPECT_LT(degreesFrom(local(HumanBone::Spine), {10, 0, 0}), 0.01f);
 }
 
+TEST_F(AnimatorTest, ACloneAnimatesItsOwnBones) {
+  animator->speed = 0.5f;
+  world.step();
+  GameObject* copy = world.Clone(*hero);
+  Animator* copied = copy->GetComponent<Animator>();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->speed, 0.5f);
+  EXPECT_TRUE(copied->GetBoneTransform(HumanBone::Spine)->IsChildOf(copy->transform()));
+  copied->Play("Attack");
+  world.step(10);
+  EXPECT_TRUE(copied->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+  EXPECT_TRUE(current().IsName("Idle"));
+  EXPECT_GT(Angle(local(HumanBone::RightUpperArm), copied->GetBoneTransform(HumanBone::RightUpperArm)->localRotation()),
+            10.0f);
+}
+
 TEST_F(AnimatorTest, OnlyEnabledAnimatorsFollowTheFrameButAdvanceWorksAlways) {
   world.step(3);
   EXPECT_EQ(world.service<AnimationSystem>().animatorCount(), 1u);

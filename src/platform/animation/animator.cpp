@@ -31,11 +31,14 @@ void Animator::OnDisable() {
 
 std::string Animator::describeSelf() const { return "Animator on '" + gameObject().name() + "'"; }
 
-void Animator::warnOnce(std::string_view key, const std::string& message) const {
-  if (std::find(_warned.begin(), _warned.end(), key) != _warned.end()) return;
-  _warned.emplace_back(key);
-  Log::Warning(describeSelf() + ": " + message);
+bool Animator::firstWarning(char kind, std::string_view name) const {
+  for (const auto& [k, n] : _warned)
+    if (k == kind && n == name) return false;
+  _warned.emplace_back(kind, name);
+  return true;
 }
+
+void Animator::warn(const std::string& message) const { Log::Warning(describeSelf() + ": " + message); }
 
 ControllerPlayer* Animator::player() const {
   if (!_loaded || _loadedPath != controller.path) {
@@ -69,16 +72,16 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
                            const char* what) const {
   ControllerPlayer* p = player();
   if (!p) {
-    warnOnce("", "no controller to take parameter \"" + std::string(name) + "\"");
+    if (firstWarning('c', "")) warn("no controller to take parameter \"" + std::string(name) + "\"");
     return -1;
   }
   int i = p->asset().parameterIndex(name);
   if (i < 0) {
-    warnOnce(name, "no parameter \"" + std::string(name) + "\" in " + p->asset().source());
+    if (firstWarning('p', name)) warn("no parameter \"" + std::string(name) + "\" in " + p->asset().source());
     return -1;
   }
   if (std::find(kinds.begin(), kinds.end(), p->asset().parameters()[i].type) == kinds.end()) {
-    warnOnce(name, "parameter \"" + std::string(name) + "\" in " + p->asset().source() + " is not " + what);
+    if (firstWarning('p', name)) warn("parameter \"" + std::string(name) + "\" in " + p->asset().source() + " is not " + what);
     return -1;
   }
   return i;
@@ -171,7 +174,7 @@ bool Animator::IsInTransition(int layer) const {
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   ControllerPlayer* p = player();
   if (!p) {
-    warnOnce("", "no controller to play state \"" + std::string(stateName) + "\"");
+    if (firstWarning('c', "")) warn("no controller to play state \"" + std::string(stateName) + "\"");
     return;
   }
   int first = layer < 0 ? 0 : layer;
@@ -182,8 +185,9 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     p->play(l, s, normalizedTime);
     return;
   }
+  if (!firstWarning('s', stateName)) return;
   std::string where = layer < 0 ? "any layer" : "layer " + std::to_string(layer);
-  warnOnce(stateName, "no state \"" + std::string(stateName) + "\" on " + where + " of " + p->asset().source());
+  warn("no state \"" + std::string(stateName) + "\" on " + where + " of " + p->asset().source());
 }
 
 // ---- playback and evaluation -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lb {
@@ -118,7 +119,10 @@ class Animator : public Component {
   void bindIfNeeded() const;
   /// Index of a parameter of the given kinds, or -1 after logging (once per name) why not.
   int parameterFor(std::string_view name, std::initializer_list<ParameterType> kinds, const char* what) const;
-  void warnOnce(std::string_view key, const std::string& message) const;
+  /// True the first time a name of a kind ('p'arameter, 's'tate, 'c'ontroller) is warned about; the message is
+  /// built only then, so a missing parameter set every frame costs no allocation.
+  bool firstWarning(char kind, std::string_view name) const;
+  void warn(const std::string& message) const;
   std::string describeSelf() const;
 
   bool _playing = true;
@@ -133,7 +137,7 @@ class Animator : public Component {
   mutable std::array<Ref<GameObject>, kHumanBoneCount> _bones;
   mutable Pose _bind = Pose::Identity();
   Pose _pose = Pose::Identity();
-  mutable std::vector<std::string> _warned;
+  mutable std::vector<std::pair<char, std::string>> _warned;
 };
 
 }  // namespace lb
