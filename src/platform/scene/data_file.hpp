@@ -20,8 +20,8 @@ struct DataError {
   friend bool operator==(const DataError&, const DataError&) = default;
 };
 
-/// A parsed JSON data file (comments allowed). Keeps its text for line numbers; not copyable once parsed values are
-/// referred to, so sessions hold files by pointer.
+/// A parsed JSON data file (comments allowed). Keeps its text for line numbers; loaders keep it alive (and in place)
+/// while anything points into `json`.
 struct DataFile {
   std::string name;  ///< for messages
   std::string text;

@@ -35,7 +35,8 @@ class ValueReader {
   virtual ~ValueReader() = default;
 
   /// Reads `value` as `type` into `dst`, or only checks it when `dst` is null. Every error is reported (with
-  /// `pointer`, the value's place in `file`); returns whether there were none. Nothing is written on a bad value.
+  /// `pointer`, the value's place in `file`); returns whether there were none. A bad value leaves its target as it
+  /// was (a record's good fields are still written; a list is only replaced when all its elements are good).
   bool read(const DataFile& file, const nlohmann::json& value, const ValueType& type, void* dst,
             const std::string& pointer);
   void error(const DataFile& file, const std::string& pointer, std::string message);
