@@ -1,5 +1,6 @@
 #include "app/runner.hpp"
 
+#include "platform/animation/animation_assets.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
@@ -19,6 +20,8 @@ namespace lb {
 
 int RunCheck(const Options& options) {
   std::vector<std::string> lines = CheckAssets(options.checkPaths);
+  if (options.checkPaths.empty())
+    for (std::string& line : AnimationAssets::CheckFolder("animation")) lines.push_back(std::move(line));
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   if (lines.empty()) std::printf("check: all valid\n");
   return lines.empty() ? 0 : 1;

@@ -39,6 +39,11 @@ void Transform::setLocalRotation(Quat q) {
   _localRotation = glm::normalize(q);
   markDirty();
 }
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
+  _localPosition = p;
+  _localRotation = glm::normalize(q);
+  markDirty();
+}
 void Transform::setLocalScale(Vec3 s) {
   _localScale = s;
   markDirty();

@@ -33,6 +33,8 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
+  /// Both at once: the subtree is marked changed once (animators posing bones).
+  void setLocalPositionAndRotation(Vec3 p, Quat q);
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
 
