@@ -13,8 +13,10 @@ namespace lb {
 Transform* Transform::parent() const { return _owner->_parent ? &_owner->_parent->_transform : nullptr; }
 
 void Transform::markDirty() {
-  _dirty = true;
   ++_version;
+  // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty.
+  if (_dirty) return;
+  _dirty = true;
   for (GameObject* child : _owner->_children) child->_transform.markDirty();
 }
 

@@ -76,7 +76,8 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   Transform* root() const;
 
-  /// Grows on every change of this transform's world pose (also through its parents).
+  /// Grows when this transform's world pose changes (also through its parents) after it was last read: compare
+  /// with a value kept when the pose was read to learn whether it moved since.
   uint64_t version() const { return _version; }
 
  private:
