@@ -28,6 +28,9 @@ endfunction()
 # lb_test(NAME DEPS...) — one GoogleTest executable from every .cpp in the current folder.
 function(lb_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)  # a suite still being written
+    return()
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   lb_link(${name} PRIVATE ${ARGN})

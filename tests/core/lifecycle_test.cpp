@@ -157,7 +157,9 @@ TEST_F(Lifecycle, SceneLoadKeepsSurvivorsAndRunsAtEndOfFrame) {
   int loads = 0;
   world.setSceneLoader([&](World& w, const std::string& name) {
     ++loads;
+    w.UnloadScene();
     w.CreateObject("loaded-" + name);
+    w.setSceneName(name);
     return true;
   });
   world.LoadScene("Scene_1");

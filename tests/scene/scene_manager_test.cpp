@@ -68,10 +68,11 @@ TEST_F(ScenesOnDisk, ABrokenSceneIsRefusedWithItsErrors) {
   ASSERT_EQ(1u, errors.size());
   EXPECT_EQ("scenes/Nowhere.json: /: cannot read the file", errors[0].text());
 
-  // Through the world's loader the old scene is already gone; nothing of the broken one is built.
+  // Through the world's end-of-frame load the same holds: the old scene stays, nothing of the broken one is built.
   world.LoadScene("Broken");
   world.step();
-  EXPECT_EQ(0u, world.roots().size());
+  EXPECT_TRUE(find("One"));
+  EXPECT_EQ("First", scenes().activeScene());
   EXPECT_EQ(1u, scenes().lastErrors().size());
   EXPECT_TRUE(log.contains("scene \"Broken\" could not be loaded"));
 }

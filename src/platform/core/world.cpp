@@ -91,8 +91,21 @@ void World::parentChanged(GameObject& object, GameObject* oldParent) {
 }
 
 void World::removeFromRoots(GameObject& object) {
-  auto it = std::find(_roots.begin(), _roots.end(), &object);
-  if (it != _roots.end()) _roots.erase(it);
+  std::erase(_roots, &object);
+  std::erase(_hiddenRoots, &object);
+}
+
+void World::HideFromScene(GameObject* root) {
+  if (!root || root->_parent || isHidden(*root)) return;
+  std::erase(_roots, root);
+  _hiddenRoots.push_back(root);
+  root->_dontDestroyOnLoad = true;
+}
+
+bool World::isHidden(const GameObject& object) const {
+  const GameObject* root = &object;
+  while (root->_parent) root = root->_parent;
+  return std::find(_hiddenRoots.begin(), _hiddenRoots.end(), root) != _hiddenRoots.end();
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -129,7 +142,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 
 GameObject* World::FindIncludingInactive(std::string_view name) const {
   for (const auto& o : _objects)
-    if (o && o->name() == name && !o->_destroyed) return o.get();
+    if (o && o->name() == name && !o->_destroyed && !isHidden(*o)) return o.get();
   return nullptr;
 }
 
@@ -595,10 +608,8 @@ void World::stepFrame(double realSeconds) {
   if (_hasPendingScene) {
     _hasPendingScene = false;
     std::string name = std::move(_pendingScene);
-    UnloadScene();
-    _sceneName = name;
     if (!_sceneLoader) Log::Error("no scene loader installed; cannot load scene \"" + name + "\"");
-    else if (!_sceneLoader(*this, name)) Log::Error("scene \"" + name + "\" could not be loaded");
+    else if (!_sceneLoader(*this, name)) Log::Error("scene \"" + name + "\" could not be loaded; the current scene stays");
   }
 }
 

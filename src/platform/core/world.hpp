@@ -67,6 +67,10 @@ class World {
   void Destroy(Component* component, float delay = 0);
   /// Marks a root object (and its tree) to survive scene loads.
   void DontDestroyOnLoad(GameObject* object);
+  /// Takes a root object out of the scene: it survives scene loads and is left out of `roots()`, the finds and
+  /// the dump (the asset registry keeps its templates under such a holder).
+  void HideFromScene(GameObject* root);
+  bool isHidden(const GameObject& object) const;
 
   /// Deep copy of an object tree with every component, through the reflection registry. References that point
   /// inside the copied tree are remapped to the copies; others are kept. The copy keeps the template's own
@@ -82,7 +86,7 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;
   /// An object with the given name anywhere, active or not.
   GameObject* FindIncludingInactive(std::string_view name) const;
-  /// The roots in creation order (templates kept by the asset registry are not among them).
+  /// The scene's roots in creation order (hidden ones, such as the asset registry's templates, are not among them).
   const std::vector<GameObject*>& roots() const { return _roots; }
   size_t objectCount() const { return _objectCount; }
 
@@ -114,11 +118,13 @@ class World {
   void CancelInvokes(const Component& owner);
 
   // ---- scenes ----
-  /// Loads a scene by name at the end of the frame: everything that does not survive scene loads is destroyed.
+  /// Loads a scene by name at the end of the frame through the scene loader, which replaces the current scene
+  /// (everything that does not survive scene loads) only when the new one is good.
   void LoadScene(std::string name);
   const std::string& sceneName() const { return _sceneName; }
   void setSceneName(std::string name) { _sceneName = std::move(name); }
-  /// How a scene name becomes objects (installed by the scene layer). Returns false when it failed.
+  /// How a scene name becomes objects (installed by the scene layer): it calls `UnloadScene` itself once the new
+  /// scene is known to be good, then builds it and names it. Returns false when it failed (the old scene stays).
   using SceneLoader = std::function<bool(World&, const std::string& name)>;
   void setSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
   /// Destroys, at once, everything that does not survive scene loads.
@@ -177,6 +183,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> _objects;  // owns every object; compacted at the end of a frame
   std::vector<GameObject*> _roots;
+  std::vector<GameObject*> _hiddenRoots;
   size_t _objectCount = 0;
   HookList _hooks[4];
   std::vector<Component*> _startQueue;

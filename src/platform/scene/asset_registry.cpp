@@ -20,7 +20,7 @@ GameObject& AssetRegistry::holder() {
   GameObject* h = _world.BeginObject("[asset templates]");
   h->SetActive(false);
   _world.FinishConstruction(h);
-  _world.DontDestroyOnLoad(h);
+  _world.HideFromScene(h);
   _holder = h;
   return *h;
 }

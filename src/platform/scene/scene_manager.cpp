@@ -7,7 +7,7 @@
 namespace lb {
 
 SceneManager::SceneManager(World& world) : _world(world) {
-  _world.setSceneLoader([this](World&, const std::string& name) { return loadFromLoader(name); });
+  _world.setSceneLoader([this](World&, const std::string& name) { return LoadNow(name).empty(); });
 }
 
 std::filesystem::path SceneManager::pathFor(std::string_view nameOrPath) const {
