@@ -12,6 +12,10 @@
 
 #include <set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace lb::test {
 namespace {
 
@@ -43,11 +47,21 @@ class ScreenshotTest : public RenderFixture {
   }
 };
 
+// SDL's D-Bus link and the GL driver keep allocations until the process ends; what they allocate while a test
+// holds this is not reported as a leak. Our own code is leak-checked by the headless tests.
+struct IgnoreSystemLeaks {
+#if defined(__SANITIZE_ADDRESS__)
+  IgnoreSystemLeaks() { __lsan_disable(); }
+  ~IgnoreSystemLeaks() { __lsan_enable(); }
+#endif
+};
+
 // The text colour: a saturated yellow nothing in the scene has.
 const Color kText{1.0f, 0.85f, 0.05f, 1};
 bool isText(Vec3 c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.3f; }
 
 TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
+  IgnoreSystemLeaks systemLeaks;
   std::string error;
   WindowOptions options;
   options.vsync = false;
