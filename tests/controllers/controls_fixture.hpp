@@ -1,0 +1,98 @@
+#pragma once
+// A world with a screen of 1280×720, a canvas, scripted input and the hero's control components, plus access to
+// private component state by its registered name (as the state dump reads it).
+
+#include "controllers/player_controller.hpp"
+#include "controllers/touch_movement.hpp"
+#include "motor/character_motor.hpp"
+#include "platform/animation/animator.hpp"
+#include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_transform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lb::test {
+
+template <class T>
+T& stateOf(Component& c, const std::string& name) {
+  for (const ComponentType* t = &c.componentType(); t; t = t->base)
+    for (const FieldInfo& f : t->state)
+      if (f.name == name) return *static_cast<T*>(f.get(&c));
+  ADD_FAILURE() << c.componentType().name << " has no state field " << name;
+  static T none{};
+  return none;
+}
+
+inline Vec2 xy(const GameObject& o) {
+  Vec3 p = o.transform().position();
+  return Vec2(p.x, p.y);
+}
+
+struct ControlsScene {
+  World world;
+  GameObject* canvas = nullptr;
+
+  ControlsScene() {
+    world.makeCurrent();
+    Screen::setSize(1280, 720);
+    canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+
+  /// A circular UI element of `size` reference pixels centred at `center` (pixels from the bottom-left).
+  GameObject* disc(const std::string& name, Vec2 center, float size, GameObject* parent = nullptr,
+                   bool takesPointers = true) {
+    GameObject* o = world.CreateObject(name, parent ? parent : canvas);
+    auto* rect = o->AddComponent<RectTransform>();
+    if (parent) {
+      rect->anchorMin = rect->anchorMax = Vec2(0.5f);
+      rect->anchoredPosition = center;
+    } else {
+      rect->anchorMin = rect->anchorMax = Vec2(0);
+      rect->anchoredPosition = center;
+    }
+    rect->sizeDelta = Vec2(size);
+    auto* image = o->AddComponent<Image>();
+    image->shape = ImageShape::Circle;
+    image->raycastTarget = takesPointers;
+    rect->layout();
+    return o;
+  }
+
+  /// A hero-like character: capsule, body, animator and motor (disabled, so its commands stay readable after a
+  /// frame), with the player controller.
+  CharacterMotor* hero() {
+    GameObject* o = world.BeginObject("Hero");
+    o->setLayer(8);
+    auto* capsule = o->AddComponent<CapsuleCollider>();
+    capsule->center = Vec3(0, 1, 0);
+    capsule->radius = 0.3f;
+    capsule->height = 2;
+    o->AddComponent<Rigidbody>()->useGravity = false;
+    o->AddComponent<Animator>();
+    auto* motor = o->AddComponent<CharacterMotor>();
+    o->AddComponent<PlayerController>();
+    world.FinishConstruction(o);
+    motor->setEnabled(false);
+    return motor;
+  }
+
+  void play(const std::string& script) {
+    InputScript s;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(InputScript::Parse(script, "controls-test", s, errors)) << errors.front();
+    input().playScript(std::move(s));
+  }
+  Input& input() { return world.service<Input>(); }
+  void frame(int n = 1) { world.step(n); }
+};
+
+}  // namespace lb::test
