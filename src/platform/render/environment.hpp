@@ -14,7 +14,7 @@ struct EnvironmentSettings {
   float fogStart = 30;                       ///< world units from the camera where fog begins
   float fogEnd = 160;                        ///< where it reaches `fogMaxOpacity`
   float fogMaxOpacity = 0.85f;               ///< 0..1
-  float ambient = 0.45f;                     ///< sky light on faces the sun misses, 0..1
+  float ambient = 0.55f;                     ///< sky light on every face, 0..1 (what faces the sun misses keep)
 };
 
 class Environment : public Component, public EnvironmentSettings {

@@ -60,7 +60,7 @@ void main() {
     vec3 skyTint = mix(vec3(1.0), uSkyTop / max(max(uSkyTop.r, uSkyTop.g), max(uSkyTop.b, 0.01)), 0.3);
     vec3 groundTint = mix(vec3(1.0), uSkyBottom / max(max(uSkyBottom.r, uSkyBottom.g), max(uSkyBottom.b, 0.01)), 0.3) * 0.7;
     vec3 ambient = mix(groundTint, skyTint, n.y * 0.5 + 0.5) * uAmbient;
-    c.rgb *= ambient + uLightColor * diffuse * (1.0 - 0.5 * uAmbient);
+    c.rgb *= ambient + uLightColor * diffuse;
   }
   if (uFogOn == 1) {
     float d = length(vWorld - uCamera);

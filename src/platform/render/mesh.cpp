@@ -178,7 +178,7 @@ Mesh Mesh::Box(Vec3 size, Color color, Color topColor) {
       n[axis] = sign;
       u[(axis + 1) % 3] = 1;
       v[(axis + 2) % 3] = 1;
-      Color c = axis == 1 && sign > 0 ? color * topColor : color;
+      Color c = axis == 1 && sign > 0 ? topColor : color;
       Vec3 center = n * h;
       Vec3 du = u * h, dv = v * h;
       int i0 = b.vertex(center - du - dv, c, {0, 0});

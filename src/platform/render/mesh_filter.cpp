@@ -19,7 +19,7 @@ namespace {
 
 Mesh buildShape(MeshShape shape, const MeshFilter& f) {
   switch (shape) {
-    case MeshShape::Box: return Mesh::Box(f.size, f.color, f.topColor);
+    case MeshShape::Box: return Mesh::Box(f.size, f.color, f.topColor.a > 0 ? f.topColor : f.color);
     case MeshShape::Capsule: return Mesh::Capsule(f.radius, f.height, f.segments, f.color);
     case MeshShape::Cylinder: return Mesh::Cylinder(f.radius, f.height, f.segments, f.color);
     case MeshShape::Sphere: return Mesh::Sphere(f.radius, f.segments, f.color);

@@ -33,7 +33,7 @@ class MeshFilter : public Component {
   int segments = 12;     ///< around the Y axis, 3..64
   Vec3 center{0};        ///< where the shape's centre sits in the object's space
   Color color{1};        ///< vertex colour
-  Color topColor{1};     ///< Box: extra tint of the +Y face
+  Color topColor{0};     ///< Box: colour of the +Y face; alpha 0 (the default) = `color`
 
   /// What is drawn: the own mesh if there is one, else the shared shape (rebuilt when the fields changed), else
   /// nullptr. Do not modify it. Lives until the filter changes shape or is destroyed.
