@@ -5,6 +5,8 @@
 
 #include "platform/render/font.hpp"
 
+#include <algorithm>
+
 namespace lb {
 
 namespace {
@@ -63,8 +65,11 @@ GLuint gl::buildProgram(const char* name, const char* vertex, const char* fragme
   return 0;
 }
 
-std::unique_ptr<GpuRenderer> GpuRenderer::Create(std::string* error) {
+std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error) {
   std::unique_ptr<GpuRenderer> r(new GpuRenderer());
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  r->_samples = samples > 1 ? std::min(samples, int(most)) : 0;
   if (!r->init(error)) return nullptr;
   return r;
 }
@@ -73,8 +78,9 @@ GpuRenderer::~GpuRenderer() {
   deleteMeshes(_garbage);
   // Meshes still alive keep stale ids; the context they belong to goes away with the window.
   glDeleteFramebuffers(1, &_fbo);
-  glDeleteRenderbuffers(1, &_colorBuffer);
-  glDeleteRenderbuffers(1, &_depthBuffer);
+  glDeleteFramebuffers(1, &_msaaFbo);
+  const GLuint buffers[] = {_colorBuffer, _depthBuffer, _msaaColor, _msaaDepth};
+  glDeleteRenderbuffers(4, buffers);
   glDeleteProgram(_meshProgram);
   glDeleteProgram(_skyProgram);
   glDeleteProgram(_overlayProgram);
@@ -92,6 +98,11 @@ bool GpuRenderer::init(std::string* error) {
   glGenFramebuffers(1, &_fbo);
   glGenRenderbuffers(1, &_colorBuffer);
   glGenRenderbuffers(1, &_depthBuffer);
+  if (_samples > 1) {
+    glGenFramebuffers(1, &_msaaFbo);
+    glGenRenderbuffers(1, &_msaaColor);
+    glGenRenderbuffers(1, &_msaaDepth);
+  }
   return true;
 }
 
@@ -106,17 +117,30 @@ void GpuRenderer::beginFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
+    if (_msaaFbo) {
+      glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
+    }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo ? _msaaFbo : _fbo);
   glViewport(0, 0, width, height);
   deleteMeshes(_garbage);
 }
 
 void GpuRenderer::endFrame() {
+  if (_msaaFbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
   _hasFrame = true;
 }
 

@@ -29,7 +29,8 @@ struct SceneView {
 class GpuRenderer {
  public:
   /// Needs a current OpenGL 3.3 context; nullptr and a message when shaders or the font cannot be set up.
-  static std::unique_ptr<GpuRenderer> Create(std::string* error);
+  /// `samples` > 1 draws multisampled (clamped to what the driver offers) and resolves for display.
+  static std::unique_ptr<GpuRenderer> Create(int samples, std::string* error);
   ~GpuRenderer();
 
   /// Binds the offscreen frame at this size (pixels) and deletes GPU copies of destroyed meshes.
@@ -60,7 +61,11 @@ class GpuRenderer {
     float radius, mode;
   };
 
+  // Drawing goes to the multisampled frame when there is one, and is resolved into `_fbo`, which screenshots
+  // read and which is copied to the window.
   GLuint _fbo = 0, _colorBuffer = 0, _depthBuffer = 0;
+  GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
+  int _samples = 0;
   int _width = 0, _height = 0;
   bool _hasFrame = false;
   struct MeshUniforms {

@@ -51,7 +51,7 @@ bool RenderService::openWindow(const WindowOptions& options, std::string* error)
   _gpu.reset();
   _window = Window::Open(options, error);
   if (!_window) return false;
-  _gpu = GpuRenderer::Create(error);
+  _gpu = GpuRenderer::Create(options.antialiasing, error);
   if (!_gpu) {
     if (error) *error = "cannot draw: " + *error + " — run with --headless to play without a window";
     _window.reset();

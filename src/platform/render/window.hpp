@@ -22,6 +22,7 @@ struct WindowOptions {
   bool fullscreen = false;  ///< desktop fullscreen
   bool vsync = true;
   bool resizable = true;
+  int antialiasing = 4;  ///< samples per pixel (0 or 1 = off); lowered to what the driver offers
 };
 
 class Window {
