@@ -6,6 +6,8 @@
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/light.hpp"
 
+#include <SDL2/SDL.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
@@ -154,6 +156,40 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
   // The top of the view is sky, darker and bluer than the horizon.
   Vec3 top = img.at(640, 715);
   EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(ScreenshotTest, ResizingAndFullscreenFollowTheWindow) {
+  IgnoreSystemLeaks systemLeaks;
+  std::string error;
+  WindowOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.vsync = false;
+  if (!render().openWindow(options, &error)) GTEST_SKIP() << error;
+  Window& window = *render().window();
+  EXPECT_EQ(Screen::width(), 640);
+  addCamera({0, 0, -5});
+  world.step();
+
+  SDL_SetWindowSize(window.sdlWindow(), 800, 500);
+  for (int i = 0; i < 20 && Screen::width() != 800; ++i) {
+    SDL_Delay(10);
+    window.pollEvents();
+  }
+  EXPECT_EQ(Screen::width(), 800);
+  EXPECT_EQ(Screen::height(), 500);
+  world.step();
+  const std::string path = testing::TempDir() + "ledgeblade_resized.png";
+  ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
+  Image img = load(path);
+  EXPECT_EQ(img.width, 800);
+  EXPECT_EQ(img.height, 500);
+
+  window.toggleFullscreen();
+  EXPECT_TRUE(window.fullscreen());
+  window.setFullscreen(false);
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_EQ(Screen::width(), window.width());
 }
 
 TEST(ScreenshotHeadlessTest, SavingWithoutAWindowSaysWhy) {

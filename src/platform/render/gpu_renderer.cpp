@@ -23,9 +23,13 @@ bool succeeded(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const s
   return false;
 }
 
-void deleteMeshes(std::vector<Mesh::GpuState>& garbage) {
+uint32_t g_lastSerial = 0;
+
+// Copies made by an earlier renderer died with its context; their ids may name new objects now.
+void deleteMeshes(std::vector<Mesh::GpuState>& garbage, uint32_t serial) {
   MeshGpuGarbage::Drain(garbage);
   for (const Mesh::GpuState& g : garbage) {
+    if (g.renderer != serial) continue;
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
@@ -67,6 +71,7 @@ GLuint gl::buildProgram(const char* name, const char* vertex, const char* fragme
 
 std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error) {
   std::unique_ptr<GpuRenderer> r(new GpuRenderer());
+  r->_serial = ++g_lastSerial;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   r->_samples = samples > 1 ? std::min(samples, int(most)) : 0;
@@ -75,7 +80,7 @@ std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error
 }
 
 GpuRenderer::~GpuRenderer() {
-  deleteMeshes(_garbage);
+  deleteMeshes(_garbage, _serial);
   // Meshes still alive keep stale ids; the context they belong to goes away with the window.
   glDeleteFramebuffers(1, &_fbo);
   glDeleteFramebuffers(1, &_msaaFbo);
@@ -129,7 +134,7 @@ void GpuRenderer::beginFrame(int width, int height) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo ? _msaaFbo : _fbo);
   glViewport(0, 0, width, height);
-  deleteMeshes(_garbage);
+  deleteMeshes(_garbage, _serial);
 }
 
 void GpuRenderer::endFrame() {

@@ -66,6 +66,7 @@ class GpuRenderer {
   GLuint _fbo = 0, _colorBuffer = 0, _depthBuffer = 0;
   GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
   int _samples = 0;
+  uint32_t _serial = 0;  ///< tells this renderer's GPU copies of meshes from those of an earlier one
   int _width = 0, _height = 0;
   bool _hasFrame = false;
   struct MeshUniforms {

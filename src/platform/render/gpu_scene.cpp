@@ -121,6 +121,7 @@ bool GpuRenderer::initScene(std::string* error) {
 
 void GpuRenderer::upload(const Mesh& mesh) {
   Mesh::GpuState& g = mesh.gpu();
+  if (g.renderer != _serial) g = {.renderer = _serial};  // never uploaded here (an earlier window's ids are dead)
   if (g.vao && g.uploadedVersion == mesh.version()) return;
   const bool firstUpload = g.vao == 0;
   if (firstUpload) {

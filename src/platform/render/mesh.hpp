@@ -61,6 +61,7 @@ class Mesh {
   /// The renderer's GPU copy (opaque to everyone else).
   struct GpuState {
     uint32_t vao = 0, vbo = 0, ibo = 0;
+    uint32_t renderer = 0;  ///< which renderer (GL context) the ids belong to
     uint64_t uploadedVersion = 0;
     int indexCount = 0;
     bool drawable = false;
