@@ -92,6 +92,7 @@ TEST_F(DrawListTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
   EXPECT_FLOAT_EQ(list.shadows[0].color.a, standing->opacity);
   EXPECT_NEAR(list.shadows[1].model[3].y, 0.02f, 1e-4f);
   EXPECT_NEAR(list.shadows[1].color.a, jumping->opacity * (1 - 3 / jumping->maxHeight), 1e-5f);
+  EXPECT_FLOAT_EQ(list.shadows[0].model[0].x, standing->radius);
   EXPECT_LT(list.shadows[1].model[0].x, list.shadows[0].model[0].x);  // smaller higher up
 }
 

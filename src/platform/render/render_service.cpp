@@ -164,7 +164,7 @@ const DrawList& RenderService::buildDrawList() {
     const float alpha = Clamp01(s->opacity) * (1 - t);
     if (alpha <= 0) continue;
     const float radius = s->radius * (1 - 0.35f * t);  // higher up, smaller and fainter
-    const Mat4 model = TRS(point + normal * 0.02f, FromToRotation(kUp, normal), Vec3(radius * 0.5f, 1, radius * 0.5f));
+    const Mat4 model = TRS(point + normal * 0.02f, FromToRotation(kUp, normal), Vec3(radius, 1, radius));
     list.shadows.push_back({model, Color(0, 0, 0, alpha)});
   }
   return list;

@@ -52,7 +52,7 @@ struct DrawList {
   std::vector<DrawInstance> instances;
   std::vector<DrawBatch> opaque;       ///< grouped by material state, then mesh
   std::vector<DrawBatch> transparent;  ///< far to near
-  std::vector<DrawInstance> shadows;   ///< a unit disc on the XZ plane per shadow, colour alpha = darkness
+  std::vector<DrawInstance> shadows;   ///< per shadow: a disc of radius 1 on the XZ plane, scaled; alpha = darkness
   int culled = 0;                      ///< renderers outside the view
 };
 
