@@ -12,6 +12,7 @@ std::string HelpText() {
          "  --frames N            stop after N frames\n"
          "  --dump FILE           at exit, write every live object and its components' state as JSON\n"
          "  --input FILE          play a scripted input file (one event per line: FRAME key|touch|mouse|ui ...)\n"
+         "  --record FILE         record the session as a scripted-input file (runs on the fixed 1/60 s clock)\n"
          "  --screenshot FILE     write the last frame shown to a PNG (needs a window; use with --frames)\n"
          "  --check [PATH...]     validate every scene and prefab under the assets, or the given files; exit 1 on errors\n"
          "  --assets DIR          read assets from DIR instead of the source tree's assets/\n"
@@ -51,13 +52,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--check") {
       o.check = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkPaths.push_back(argv[++i]);
-    } else if (arg == "--scene" || arg == "--dump" || arg == "--input" || arg == "--screenshot" ||
+    } else if (arg == "--scene" || arg == "--dump" || arg == "--input" || arg == "--record" || arg == "--screenshot" ||
                arg == "--assets" || arg == "--frames" || arg == "--size") {
       const char* v = value(arg.c_str());
       if (!v) return fail(arg + " needs a value");
       if (arg == "--scene") o.scene = v;
       else if (arg == "--dump") o.dumpPath = v;
       else if (arg == "--input") o.inputPath = v;
+      else if (arg == "--record") o.recordPath = v;
       else if (arg == "--screenshot") o.screenshotPath = v;
       else if (arg == "--assets") o.assetsDir = v;
       else if (arg == "--frames") {

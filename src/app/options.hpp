@@ -16,6 +16,7 @@ struct Options {
   std::optional<long> frames;           ///< stop after this many frames
   std::string dumpPath;
   std::string inputPath;
+  std::string recordPath;  ///< write what the player does as a scripted-input file
   std::string screenshotPath;
   std::string assetsDir;
   bool fullscreen = false;

@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/input_recorder.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
@@ -41,6 +42,7 @@ int RunGame(const Options& options) {
   SceneManager& scenes = world.service<SceneManager>();
   Input& input = world.service<Input>();
   input.setMobilePlatform(options.mobile);
+  InputRecorder* recorder = options.recordPath.empty() ? nullptr : &world.service<InputRecorder>();
   world.service<UiSystem>();
   AudioSystem::Settings audio;
   audio.silent = options.headless;
@@ -58,7 +60,8 @@ int RunGame(const Options& options) {
       std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
       return 1;
     }
-    world.setClock(std::make_unique<SteadyClock>());
+    // A recording replays exactly only with the frame times it was made with.
+    if (!recorder) world.setClock(std::make_unique<SteadyClock>());
     input.enableGamepads();
   }
 
@@ -103,6 +106,13 @@ int RunGame(const Options& options) {
     }
   }
   if (!options.dumpPath.empty() && !WriteDump(world, options.dumpPath)) code = 1;
+  if (recorder) {
+    std::string error;
+    if (!recorder->save(options.recordPath, &error)) {
+      std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
+      code = 1;
+    }
+  }
   if (options.headless)
     std::printf("headless: %ld frames, %.2f s simulated, %.2f s wall, %zu objects\n", frames,
                 world.time().gameTime, wall, world.objectCount());

@@ -13,7 +13,7 @@ std::optional<Options> parse(std::vector<const char*> args, std::string* error =
 }
 
 TEST(Options, ReadsEveryOption) {
-  auto o = parse({"--headless", "--scene", "Scene_1", "--frames", "120", "--dump", "d.json", "--input", "i.txt",
+  auto o = parse({"--headless", "--scene", "Scene_1", "--frames", "120", "--dump", "d.json", "--input", "i.txt", "--record", "r.txt",
                   "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen", "--mobile"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
@@ -21,6 +21,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->frames, 120);
   EXPECT_EQ(o->dumpPath, "d.json");
   EXPECT_EQ(o->inputPath, "i.txt");
+  EXPECT_EQ(o->recordPath, "r.txt");
   EXPECT_EQ(o->screenshotPath, "s.png");
   EXPECT_EQ(o->assetsDir, "a");
   EXPECT_EQ(o->width, 800);
