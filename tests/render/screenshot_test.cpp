@@ -63,7 +63,7 @@ const Color kText{1.0f, 0.85f, 0.05f, 1};
 bool isText(Vec3 c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.3f; }
 
 TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
-  IgnoreSystemLeaks systemLeaks;
+  [[maybe_unused]] IgnoreSystemLeaks systemLeaks;
   std::string error;
   WindowOptions options;
   options.vsync = false;
@@ -159,7 +159,7 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
 }
 
 TEST_F(ScreenshotTest, ResizingAndFullscreenFollowTheWindow) {
-  IgnoreSystemLeaks systemLeaks;
+  [[maybe_unused]] IgnoreSystemLeaks systemLeaks;
   std::string error;
   WindowOptions options;
   options.width = 640;

@@ -10,18 +10,7 @@
 namespace lb {
 
 enum class MeshShape { None, Box, Capsule, Cylinder, Sphere };
-// Written out rather than with LB_DESCRIBE_ENUM, whose parameter `Enum` also replaces `ValueKind::Enum`.
-inline const ValueType& describe(TypeTag<MeshShape>) {
-  static const ValueType type = [] {
-    ValueType t{ValueKind::Enum, "MeshShape"};
-    t.copy = &detail::copyValue<MeshShape>;
-    t.enumValues = {{"None", 0}, {"Box", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Sphere", 4}};
-    t.getEnum = [](const void* v) { return int(*static_cast<const MeshShape*>(v)); };
-    t.setEnum = [](void* v, int i) { *static_cast<MeshShape*>(v) = MeshShape(i); };
-    return t;
-  }();
-  return type;
-}
+LB_DESCRIBE_ENUM(MeshShape, {{"None", 0}, {"Box", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Sphere", 4}});
 
 class MeshFilter : public Component {
   LB_COMPONENT(MeshFilter)
