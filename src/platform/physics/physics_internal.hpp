@@ -1,0 +1,182 @@
+#pragma once
+// Internal: what the physics world keeps per body, collider and joint, and its Bullet objects. Only the physics
+// .cpp files include this (it pulls in Bullet).
+//
+// Representation: a body is one btRigidBody whose shape is a compound of its solid colliders (or an empty shape
+// when it has none), with its frame at the centre of mass. Static colliders and every trigger are their own
+// btCollisionObject; triggers never make Bullet pairs (the trigger pass tests them itself), they are in the
+// broadphase so that queries and the trigger pass find them.
+
+#include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/physics/shape_math.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace lb::physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+/// What a broadphase proxy's collision object stands for (its user index); the user pointer is the entry.
+enum ProxyKind : int { kProxyBody = 1, kProxyStatic = 2, kProxyTrigger = 3 };
+
+/// The collider fields the simulation was last built from.
+struct ColliderParams {
+  Vec3 center{0};
+  Vec3 size{0};
+  float radius = 0, height = 0, friction = 0;
+  int direction = 0;
+  bool isTrigger = false;
+  friend bool operator==(const ColliderParams&, const ColliderParams&) = default;
+};
+
+struct BodyParams {
+  float mass = 0, drag = 0, angularDrag = 0;
+  bool useGravity = false, isKinematic = false, detectCollisions = false, freezeRotation = false;
+  friend bool operator==(const BodyParams&, const BodyParams&) = default;
+};
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  const Transform* transform = nullptr;
+  uint32_t id = 0;            ///< registration order: pair keys and every walk use it, for determinism
+  BodyEntry* body = nullptr;  ///< owner; nullptr = static
+  bool detached = false;      ///< its body left while its object is on the way out: no presence until removed
+  ColliderParams applied;
+  ShapeFit local;             ///< in the body's frame (its object's position and rotation), or the world's
+  ShapeFit world;             ///< in the world, as of the last sync
+  std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
+  std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
+  int layer = 0;
+  uint64_t version = 0;       ///< transform version last synced
+  bool reportedBadFields = false;
+
+  bool trigger() const { return applied.isTrigger; }
+};
+
+struct BodyEntry {
+  Rigidbody* rigidbody = nullptr;
+  Transform* transform = nullptr;
+  uint32_t id = 0;
+  BodyParams applied;
+  btCompoundShape compound{false};  // no inner tree: ray and overlap walks over it would allocate
+  btEmptyShape empty;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderEntry*> colliders;  ///< solids and triggers, by id
+  Vec3 com{0};                            ///< centre of mass in the body's frame
+  Vec3 unitInertia{0.1f};                 ///< principal moments for a mass of 1, in the body's frame
+  int depth = 0;                          ///< ancestors in the hierarchy: poses are written parents first
+  uint64_t version = 0;
+  Vec3 writtenPosition{0};
+  Quat writtenRotation{1, 0, 0, 0};
+  bool reportedBadFields = false;
+
+  bool dynamic() const { return !applied.isKinematic; }
+  bool solid() const { return applied.detectCollisions; }
+};
+
+struct JointEntry {
+  HingeJoint* joint = nullptr;
+  uint32_t id = 0;
+  BodyEntry* a = nullptr;  ///< own body, while built
+  BodyEntry* b = nullptr;  ///< connected body, while built (nullptr: the world)
+  std::unique_ptr<btHingeConstraint> constraint;
+};
+
+struct TriggerPair {
+  uint64_t key;  ///< smaller collider id in the high half
+  HandleId a, b;
+  bool announced = false;  ///< its enter went out (a pair that never entered never exits)
+  friend bool operator<(const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; }
+};
+
+enum class TriggerEvent : uint8_t { Enter, Stay, Exit };
+
+struct TriggerEventRec {
+  TriggerPair pair;
+  TriggerEvent kind;
+};
+
+/// Calls a component's trigger hook (the hooks are protected; the core lets ComponentAccess reach them).
+struct TriggerCall;
+/// Sends one trigger event to `self`'s side: the handlers on its object and, when different, on `selfBody`.
+void sendTriggerEvent(TriggerEvent kind, Collider& self, GameObject* selfBody, Collider& other);
+/// The object of the body a collider belongs to, or nullptr.
+GameObject* bodyObjectOf(const Collider& c);
+/// The collider behind a handle, or nullptr once it is gone.
+Collider* resolveCollider(HandleId id);
+
+/// Keeps Bullet from pairing what must not touch: triggers, two unmoved things, ignored layers, bodies with
+/// collisions off.
+struct PairFilter : btOverlapFilterCallback {
+  const LayerMatrix* layers = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace lb::physics_detail
+
+namespace lb {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(World& w);
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter;
+  LayerMatrix appliedLayers;
+
+  std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;        // by id
+  std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;  // by id
+  std::vector<std::unique_ptr<physics_detail::JointEntry>> joints;        // by id
+  std::vector<physics_detail::BodyEntry*> writeOrder;                     // parents first
+  bool writeOrderDirty = false;
+  uint32_t nextId = 1;
+
+  // Trigger pass scratch, kept between steps so a steady step allocates nothing.
+  std::vector<physics_detail::TriggerPair> pairs;  // overlapping after the last step, sorted
+  std::vector<physics_detail::TriggerPair> found;
+  std::vector<physics_detail::TriggerEventRec> events;
+  std::vector<const btCollisionObject*> candidates;
+
+  // ---- entries (physics_world.cpp) ----
+  physics_detail::BodyEntry* nearestBody(GameObject& object) const;
+  void attach(physics_detail::ColliderEntry& e, physics_detail::BodyEntry* owner);
+  void detach(physics_detail::ColliderEntry& e);
+  void rebuildShape(physics_detail::ColliderEntry& e);
+  void refreshBody(physics_detail::BodyEntry& b);
+  void applyBodyParams(physics_detail::BodyEntry& b, const physics_detail::BodyParams& p);
+  void refilter(btCollisionObject& object);
+  void placeColliders(physics_detail::BodyEntry& b, Vec3 position, Quat rotation);
+  void placeObject(physics_detail::ColliderEntry& e);
+  void refit(physics_detail::ColliderEntry& e);
+  void applyDynamics(physics_detail::BodyEntry& b);
+  void bodyFrame(const physics_detail::BodyEntry& b, Vec3& position, Quat& rotation) const;
+  void removeBodyEntry(physics_detail::BodyEntry& b);
+  void buildJoint(physics_detail::JointEntry& j);
+  void tearDownJoint(physics_detail::JointEntry& j);
+  void syncTransforms();
+  void applyChanges();
+  void writeBack();
+
+  // ---- trigger pass (physics_triggers.cpp) ----
+  void findTriggerPairs();
+  void sendTriggerEvents();
+  /// Takes every pair `id` is in out of `pairs`; the announced ones go to `out` (for leave events).
+  void takePairsOf(uint32_t id, std::vector<physics_detail::TriggerPair>& out);
+};
+
+}  // namespace lb

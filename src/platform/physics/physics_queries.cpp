@@ -1,0 +1,120 @@
+// PhysicsWorld, part 2: ray casts and sphere overlaps. The broadphase names the candidates; each collider's
+// solid is then tested exactly (shape_math), and hits go straight into the caller's buffer.
+
+#include "platform/physics/physics_internal.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lb {
+
+using namespace physics_detail;
+
+namespace {
+
+// Far enough for any level; keeps the broadphase's ray arithmetic finite for "no distance limit".
+constexpr float kLongestRay = 1e6f;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// Calls `fn` for each collider behind a broadphase proxy that the mask and the collision switch let through.
+template <class Fn>
+void forEachQueryable(const btCollisionObject* o, uint32_t mask, Fn&& fn) {
+  auto visible = [mask](const ColliderEntry& c) {
+    return (!c.body || c.body->rigidbody->detectCollisions) && (mask >> c.collider->gameObject().layer() & 1u);
+  };
+  if (o->getUserIndex() == kProxyBody) {
+    for (const ColliderEntry* c : static_cast<const BodyEntry*>(o->getUserPointer())->colliders)
+      if (!c->trigger() && visible(*c)) fn(*c);  // its triggers have proxies of their own
+    return;
+  }
+  const auto& c = *static_cast<const ColliderEntry*>(o->getUserPointer());
+  if (visible(c)) fn(c);
+}
+
+struct RayGather : btBroadphaseRayCallback {
+  RayGather(Vec3 origin, Vec3 dir, float reach, uint32_t mask, RaycastHit* hits, int capacity)
+      : origin(origin), dir(dir), reach(reach), mask(mask), hits(hits), capacity(capacity) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = reach;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    forEachQueryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, [&](const ColliderEntry& c) {
+      float distance;
+      Vec3 normal;
+      if (!rayEnters(c.world, origin, dir, reach, distance, normal)) return;
+      if (count == capacity) {
+        ++dropped;
+        return;
+      }
+      hits[count++] = {c.collider, origin + dir * distance, normal, distance};
+    });
+    return true;
+  }
+  Vec3 origin, dir;
+  float reach;
+  uint32_t mask;
+  RaycastHit* hits;
+  int capacity, count = 0, dropped = 0;
+};
+
+struct SphereGather : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    forEachQueryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, [&](const ColliderEntry& c) {
+      if (!sphereTouches(c.world, center, radius)) return;
+      if (count == capacity) ++dropped;
+      else results[count++] = c.collider;
+    });
+    return true;
+  }
+  Vec3 center;
+  float radius;
+  uint32_t mask;
+  Collider** results;
+  int capacity, count = 0, dropped = 0;
+};
+
+}  // namespace
+
+int PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hits, int capacity,
+                          uint32_t layerMask) {
+  _lastDropped = 0;
+  float length = Length(direction);
+  if (!(length > 0) || !std::isfinite(length) || !finite(origin) || !(maxDistance > 0)) return 0;
+  _impl->syncTransforms();
+  Vec3 dir = direction / length;
+  float reach = std::min(maxDistance, kLongestRay);
+  RayGather gather(origin, dir, reach, layerMask, hits, hits ? std::max(0, capacity) : 0);
+  _impl->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), gather);
+  _lastDropped = gather.dropped;
+  return gather.count;
+}
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, Collider** results, int capacity, uint32_t layerMask) {
+  _lastDropped = 0;
+  if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return 0;
+  _impl->syncTransforms();
+  SphereGather gather;
+  gather.center = center;
+  gather.radius = radius;
+  gather.mask = layerMask;
+  gather.results = results;
+  gather.capacity = results ? std::max(0, capacity) : 0;
+  _impl->broadphase.aabbTest(toBt(center - Vec3(radius)), toBt(center + Vec3(radius)), gather);
+  _lastDropped = gather.dropped;
+  return gather.count;
+}
+
+GameObject& RaycastHit::gameObject() const { return collider->gameObject(); }
+
+Rigidbody* RaycastHit::rigidbody() const { return collider->attachedRigidbody(); }
+
+Transform& RaycastHit::transform() const {
+  Rigidbody* r = rigidbody();
+  return r ? r->transform() : collider->transform();
+}
+
+}  // namespace lb

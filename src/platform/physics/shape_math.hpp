@@ -1,0 +1,40 @@
+#pragma once
+// Internal: a collider's solid placed in a frame (its body's or the world's), and the exact ray and sphere tests
+// the queries run on it. Nothing here allocates.
+
+#include "platform/physics/bounds.hpp"
+#include "platform/physics/collider.hpp"
+
+namespace lb::physics_detail {
+
+struct ShapeFit {
+  ColliderShape kind = ColliderShape::Box;
+  Vec3 center{0};
+  Quat rotation{1, 0, 0, 0};
+  int axis = 1;             ///< capsule: the axis of `rotation`'s frame it lies along
+  float radius = 0;         ///< capsule
+  float halfSegment = 0;    ///< capsule: half the distance between the centres of its caps
+  Vec3 halfExtents{0};      ///< box
+  friend bool operator==(const ShapeFit&, const ShapeFit&) = default;
+  bool sameDimensions(const ShapeFit& o) const {
+    return kind == o.kind && axis == o.axis && radius == o.radius && halfSegment == o.halfSegment &&
+           halfExtents == o.halfExtents;
+  }
+};
+
+/// The collider's solid in the frame `toFrame` maps its object's local space into (scale included).
+ShapeFit fitCollider(const Collider& collider, const Mat4& toFrame);
+/// Whether the collider's size fields are finite numbers.
+bool hasFiniteFields(const Collider& collider);
+/// A fit in a body's frame carried into the world by the body's pose.
+ShapeFit placed(const ShapeFit& local, Vec3 position, Quat rotation);
+Bounds boundsOf(const ShapeFit& s);
+float volumeOf(const ShapeFit& s);
+/// Capsule: the world centres of its two caps.
+void capsuleSegment(const ShapeFit& s, Vec3& a, Vec3& b);
+/// Entry of a ray (unit `dir`) within `maxDistance`; false when it misses or starts inside.
+bool rayEnters(const ShapeFit& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance, Vec3& normal);
+/// Whether the sphere touches or overlaps the solid.
+bool sphereTouches(const ShapeFit& s, Vec3 center, float radius);
+
+}  // namespace lb::physics_detail
