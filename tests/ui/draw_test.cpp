@@ -55,7 +55,7 @@ TEST_F(UiTest, ButtonsShowPressedAndDisabled) {
   auto colourDrawn = [&] {
     Overlay overlay;
     ui().Draw(overlay);
-    return overlay.commands().at(0).color;
+    return overlay.commands()[0].color;
   };
   EXPECT_EQ(colourDrawn(), Color(1, 0.5f, 0, 1));
   play("0 mouse down 640 360\n");

@@ -23,7 +23,7 @@ struct MessageArg {
   MessageArg() = default;
   MessageArg(float f) : kind(Kind::Float), number(f) {}
   MessageArg(Vec3 v) : kind(Kind::Vector3), vector(v) {}
-  MessageArg(GameObject* o) : kind(Kind::Object), object(o) {}
+  MessageArg(GameObject* o);
   MessageArg(Ref<GameObject> o) : kind(Kind::Object), object(o) {}
   /// A record argument; `value` must outlive the send.
   template <class T>

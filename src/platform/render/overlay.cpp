@@ -7,27 +7,27 @@
 
 namespace lb {
 
+OverlayCommand& Overlay::next(OverlayCommand::Kind kind, Rect rect, Color color) {
+  if (_count == _commands.size()) _commands.emplace_back();
+  OverlayCommand& c = _commands[_count++];
+  std::string text = std::move(c.text);  // a reused slot keeps its text storage
+  text.clear();
+  c = OverlayCommand{kind, rect, color};
+  c.text = std::move(text);
+  return c;
+}
+
 void Overlay::rect(Rect r, Color color, float cornerRadius) {
-  OverlayCommand& c = _commands.emplace_back();
-  c.kind = OverlayCommand::Kind::Rect;
-  c.rect = r;
-  c.color = color;
-  c.cornerRadius = cornerRadius;
+  next(OverlayCommand::Kind::Rect, r, color).cornerRadius = cornerRadius;
 }
 
 void Overlay::circle(Vec2 center, float radius, Color color) {
-  OverlayCommand& c = _commands.emplace_back();
-  c.kind = OverlayCommand::Kind::Circle;
-  c.rect = {center.x - radius, center.y - radius, radius * 2, radius * 2};
-  c.color = color;
+  next(OverlayCommand::Kind::Circle, {center.x - radius, center.y - radius, radius * 2, radius * 2}, color);
 }
 
 void Overlay::text(std::string_view utf8, Rect box, float fontSize, Color color, TextAlign align,
                    TextVAlign valign, bool outline) {
-  OverlayCommand& c = _commands.emplace_back();
-  c.kind = OverlayCommand::Kind::Text;
-  c.rect = box;
-  c.color = color;
+  OverlayCommand& c = next(OverlayCommand::Kind::Text, box, color);
   c.text.assign(utf8);
   c.fontSize = fontSize;
   c.align = align;

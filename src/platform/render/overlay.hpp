@@ -5,6 +5,7 @@
 
 #include "platform/math/math.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,15 @@ class Overlay {
   Vec2 measureText(std::string_view utf8, float fontSize) const;
 
   /// This frame's commands in drawing order. Transient: cleared when the next frame begins.
-  const std::vector<OverlayCommand>& commands() const { return _commands; }
-  void clear() { _commands.clear(); }
+  std::span<const OverlayCommand> commands() const { return {_commands.data(), _count}; }
+  /// Forgets the commands but keeps their storage (text included), so a steady frame allocates nothing.
+  void clear() { _count = 0; }
 
  private:
+  OverlayCommand& next(OverlayCommand::Kind kind, Rect rect, Color color);
+
   std::vector<OverlayCommand> _commands;
+  size_t _count = 0;
 };
 
 /// Distance between the baselines of two lines of text, pixels.
