@@ -3,6 +3,7 @@
 
 #include "camera/platformer_camera.hpp"
 #include "characters/hit_pause_manager.hpp"
+#include "motor/motor_fixture.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
@@ -12,14 +13,7 @@
 namespace lb {
 namespace {
 
-template <class T>
-T& stateOf(Component& c, const std::string& name) {
-  for (const FieldInfo& f : c.componentType().state)
-    if (f.name == name) return *static_cast<T*>(f.get(&c));
-  ADD_FAILURE() << "no state field " << name;
-  static T none{};
-  return none;
-}
+using test::stateOf;
 
 // Frames of 1/64 s, so that timers add up exactly.
 constexpr double kFrame = 1.0 / 64.0;

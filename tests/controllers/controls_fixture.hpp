@@ -1,10 +1,11 @@
 #pragma once
-// A world with a screen of 1280×720, a canvas, scripted input and the hero's control components, plus access to
-// private component state by its registered name (as the state dump reads it).
+// A world with a screen of 1280×720, a canvas, scripted input and the hero's control components; private
+// component state is read through `stateOf`.
 
 #include "controllers/player_controller.hpp"
 #include "controllers/touch_movement.hpp"
 #include "motor/character_motor.hpp"
+#include "motor/motor_fixture.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -20,16 +21,6 @@
 #include <string>
 
 namespace lb::test {
-
-template <class T>
-T& stateOf(Component& c, const std::string& name) {
-  for (const ComponentType* t = &c.componentType(); t; t = t->base)
-    for (const FieldInfo& f : t->state)
-      if (f.name == name) return *static_cast<T*>(f.get(&c));
-  ADD_FAILURE() << c.componentType().name << " has no state field " << name;
-  static T none{};
-  return none;
-}
 
 inline Vec2 xy(const GameObject& o) {
   Vec3 p = o.transform().position();

@@ -1,8 +1,9 @@
 #pragma once
 // The test yard loaded headless as the executable loads it: the scene manager, input (optionally a script), the
-// UI, and frames of 1/60 s; plus reading private component state by its registered name, as the dump does.
+// UI, and frames of 1/60 s; private component state is read through `stateOf`.
 
 #include "motor/character_motor.hpp"
+#include "motor/motor_fixture.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scene/assets.hpp"
@@ -14,16 +15,6 @@
 #include <string>
 
 namespace lb::test {
-
-template <class T>
-T& stateOf(Component& c, const std::string& name) {
-  for (const ComponentType* t = &c.componentType(); t; t = t->base)
-    for (const FieldInfo& f : t->state)
-      if (f.name == name) return *static_cast<T*>(f.get(&c));
-  ADD_FAILURE() << c.componentType().name << " has no state field " << name;
-  static T none{};
-  return none;
-}
 
 struct Yard {
   World world;
