@@ -15,6 +15,9 @@
 //
 // Frame timing: commands given during a frame's `Update` phase are consumed by that frame's late step, which
 // latches the movement command for the fixed steps that follow; a jump command of frame N jumps in frame N+1.
+//
+// Companions: the motor looks up its capsule, body and animator when it wakes, so in code add it after them.
+// Without all three it logs one error naming what is missing and never runs its steps.
 
 #include "characters/character.hpp"
 #include "characters/character_direction.hpp"
