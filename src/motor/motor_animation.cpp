@@ -1,6 +1,5 @@
 // CharacterMotor — animation parameters.
 //   updateAnimator   writes the state machine's parameters from the motor's state, playback speed, footsteps
-//   footValue        which leg leads in the walk cycle, from layer 0's phase and the movement input
 //
 // The motor never plays states itself: it only writes parameters (every one on every late step, in a fixed
 // order) and the state machine asset decides what plays.
