@@ -28,7 +28,7 @@ namespace lb {
 
 namespace {
 constexpr int kHitBufferSize = 32;
-constexpr float kTrailSpeedUp = 0.7f;        // sped up beyond this shows the speed trail
+constexpr float kTrailSpeedUp = 0.7f;        // a running speed-up beyond this shows the speed trail
 constexpr float kSlideInput = 1.0f;          // a sliding character keeps running downhill at full input
 constexpr float kComboBreakInput = 0.5f;     // walking this hard breaks a combo
 constexpr float kRopeSwingTooFast = 1.2f;    // rope pieces faster than this (units/s, horizontal) stop climbing
@@ -435,10 +435,12 @@ void CharacterMotor::updateSpeedUp(float dt) {
   if (_speedTimer >= 0) _speedTimer -= dt;
   if (_speedTimer <= kEpsilon) _speedUp = 1;
 
-  // The trail lives in a library above the motor: it is driven through its registered operations.
-  if (Component* trail = SpeedTrail.component())
-    if (const MethodInfo* show = trail->componentType().findMethod(_speedUp > kTrailSpeedUp ? "Show" : "Hide"))
-      show->call(*trail, {});
+  // The trail lives in a library above the motor: it is driven through its registered operations. It shows only
+  // while a speed-up runs: normal speed (1) is above the threshold too, and a streak at walking pace reads wrong.
+  if (Component* trail = SpeedTrail.component()) {
+    bool show = _speedTimer > kEpsilon && _speedUp > kTrailSpeedUp;
+    if (const MethodInfo* m = trail->componentType().findMethod(show ? "Show" : "Hide")) m->call(*trail, {});
+  }
 }
 
 void CharacterMotor::latchInput() {

@@ -107,13 +107,16 @@ TEST_F(Driver, SpeedUpEndsExactlyAtOneAndDrivesTheTrail) {
   EXPECT_EQ(trail->Shows, 3);
   s.frame(4);
   EXPECT_EQ(stateOf<float>(*m, "_speedUp"), 1.0f);
-  EXPECT_EQ(trail->Shows, 7);  // every frame; normal speed is above the 0.7 threshold too
-  EXPECT_EQ(trail->Hides, 0);
+  int shows = trail->Shows, hides = trail->Hides;
+  EXPECT_GT(hides, 0);  // back at normal speed: hidden
+  s.frame();
+  EXPECT_EQ(trail->Shows, shows);
+  EXPECT_EQ(trail->Hides, hides + 1);
 
-  m->SpeedUp(0.5f, 3);  // slowed: not above 0.7, so the trail hides
+  m->SpeedUp(0.5f, 3);  // slowed: not above 0.7, so the trail stays hidden
   s.frame();
   EXPECT_EQ(stateOf<float>(*m, "_speedUp"), 0.5f);
-  EXPECT_EQ(trail->Hides, 1);
+  EXPECT_EQ(trail->Shows, shows);
   m->SpeedUp(3, 0);  // no duration: over at the next late step
   s.frame();
   EXPECT_EQ(stateOf<float>(*m, "_speedUp"), 1.0f);
