@@ -71,8 +71,7 @@ void CharacterMotor::updateAnimator(float dt) {
 
   // Hanging shows only once the body is near the hanging height, so a grab from far below does not snap.
   bool hangingShown = IsHangingOnEdge();
-  if (hangingShown) {
-    const Edge* edge = _edge.get();
+  if (const Edge* edge = _edge.get(); hangingShown && edge) {
     const float bodyHeight = height();
     const float hangingHeight = edge->Top() + Climbing.EdgeHeight - bodyHeight;
     hangingShown = std::abs(hangingHeight - transform().position().y) < bodyHeight * 0.5f;
