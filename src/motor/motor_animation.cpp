@@ -70,8 +70,8 @@ void CharacterMotor::updateAnimator(float dt) {
   animator->SetBool("IsPushing", _isPushing);
 
   // Hanging shows only once the body is near the hanging height, so a grab from far below does not snap.
-  bool hangingShown = IsHangingOnEdge();
-  if (const Edge* edge = _edge.get(); hangingShown && edge) {
+  bool hangingShown = false;
+  if (const Edge* edge = _edge.get(); IsHangingOnEdge() && edge) {
     const float bodyHeight = height();
     const float hangingHeight = edge->Top() + Climbing.EdgeHeight - bodyHeight;
     hangingShown = std::abs(hangingHeight - transform().position().y) < bodyHeight * 0.5f;
