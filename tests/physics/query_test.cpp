@@ -67,6 +67,15 @@ TEST_F(Stack, LengthAndLayerMaskLimitTheRay) {
   EXPECT_EQ(castDown(20, 1u << kLayerCharacter).size(), 1u);
 }
 
+TEST_F(Stack, ClosestSolidHitSkipsTriggers) {
+  RaycastHit hit;
+  ASSERT_TRUE(physics().RaycastClosest(Vec3(0, 5, 0), Vec3(0, -1, 0), 20, hit));  // below the top box
+  EXPECT_EQ(hit.gameObject().name(), "Pill");
+  EXPECT_NEAR(hit.distance, 2, 1e-4f);
+  EXPECT_FALSE(physics().RaycastClosest(Vec3(20, 5, 0), Vec3(0, -1, 0), 20, hit));
+  EXPECT_EQ(hit.gameObject().name(), "Pill");  // left as it was
+}
+
 TEST_F(Stack, ARayStartingInsideAColliderDoesNotHitIt) {
   RaycastHit hits[8];
   int n = physics().Raycast(Vec3(0, 6, 0), Vec3(0, -1, 0), 20, hits, 8);

@@ -58,7 +58,8 @@ struct ColliderEntry {
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;
-  uint64_t version = 0;       ///< transform version last synced
+  uint64_t version = 0;       ///< transform version last synced (see PhysicsWorld::Impl::remember)
+  size_t watch = 0;           ///< slot in the watch list
   bool reportedBadFields = false;
 
   bool trigger() const { return applied.isTrigger; }
@@ -77,6 +78,7 @@ struct BodyEntry {
   Vec3 unitInertia{0.1f};                 ///< principal moments for a mass of 1, in the body's frame
   int depth = 0;                          ///< ancestors in the hierarchy: poses are written parents first
   uint64_t version = 0;
+  size_t watch = 0;
   Vec3 writtenPosition{0};
   Quat writtenRotation{1, 0, 0, 0};
   bool reportedBadFields = false;
@@ -144,6 +146,15 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<physics_detail::JointEntry>> joints;        // by id
   std::vector<physics_detail::BodyEntry*> writeOrder;                     // parents first
   bool writeOrderDirty = false;
+
+  // Every query first looks for hand-moved transforms: one tight walk over these copies of the entries'
+  // transforms and versions, rebuilt when entries come or go.
+  struct Watch {
+    const Transform* transform;
+    uint64_t version;
+  };
+  std::vector<Watch> bodyWatch, colliderWatch;  // parallel to bodies, colliders
+  bool watchDirty = true;
   uint32_t nextId = 1;
 
   // Trigger pass scratch, kept between steps so a steady step allocates nothing.
@@ -168,6 +179,11 @@ struct PhysicsWorld::Impl {
   void removeBodyEntry(physics_detail::BodyEntry& b);
   void buildJoint(physics_detail::JointEntry& j);
   void tearDownJoint(physics_detail::JointEntry& j);
+  /// Records the transform's version, read on a clean transform: only then does any later change to it or to
+  /// a parent make the version grow (a change below an unread, already changed parent does not).
+  void remember(physics_detail::BodyEntry& b);
+  void remember(physics_detail::ColliderEntry& e);
+  void rebuildWatch();
   void syncTransforms();
   void applyChanges();
   void writeBack();

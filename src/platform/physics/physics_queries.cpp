@@ -32,9 +32,9 @@ void forEachQueryable(const btCollisionObject* o, uint32_t mask, Fn&& fn) {
   if (visible(c)) fn(c);
 }
 
+/// Writes every hit into the caller's buffer, or, given `closest`, keeps only the nearest solid (non-trigger) one.
 struct RayGather : btBroadphaseRayCallback {
-  RayGather(Vec3 origin, Vec3 dir, float reach, uint32_t mask, RaycastHit* hits, int capacity)
-      : origin(origin), dir(dir), reach(reach), mask(mask), hits(hits), capacity(capacity) {
+  RayGather(Vec3 origin, Vec3 dir, float reach, uint32_t mask) : origin(origin), dir(dir), reach(reach), mask(mask) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -43,22 +43,28 @@ struct RayGather : btBroadphaseRayCallback {
   }
   bool process(const btBroadphaseProxy* proxy) override {
     forEachQueryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, [&](const ColliderEntry& c) {
+      if (closest && c.trigger()) return;
       float distance;
       Vec3 normal;
       if (!rayEnters(c.world, origin, dir, reach, distance, normal)) return;
-      if (count == capacity) {
+      RaycastHit hit{c.collider, origin + dir * distance, normal, distance};
+      if (closest) {
+        if (count == 0 || distance < closest->distance) *closest = hit;
+        count = 1;
+      } else if (count == capacity) {
         ++dropped;
-        return;
+      } else {
+        hits[count++] = hit;
       }
-      hits[count++] = {c.collider, origin + dir * distance, normal, distance};
     });
     return true;
   }
   Vec3 origin, dir;
   float reach;
   uint32_t mask;
-  RaycastHit* hits;
-  int capacity, count = 0, dropped = 0;
+  RaycastHit* hits = nullptr;
+  RaycastHit* closest = nullptr;
+  int capacity = 0, count = 0, dropped = 0;
 };
 
 struct SphereGather : btBroadphaseAabbCallback {
@@ -79,18 +85,35 @@ struct SphereGather : btBroadphaseAabbCallback {
 
 }  // namespace
 
-int PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hits, int capacity,
-                          uint32_t layerMask) {
+bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hits,
+                           int capacity, RaycastHit* closest, int& count) {
   _lastDropped = 0;
+  count = 0;
   float length = Length(direction);
-  if (!(length > 0) || !std::isfinite(length) || !finite(origin) || !(maxDistance > 0)) return 0;
+  if (!(length > 0) || !std::isfinite(length) || !finite(origin) || !(maxDistance > 0)) return false;
   _impl->syncTransforms();
   Vec3 dir = direction / length;
   float reach = std::min(maxDistance, kLongestRay);
-  RayGather gather(origin, dir, reach, layerMask, hits, hits ? std::max(0, capacity) : 0);
+  RayGather gather(origin, dir, reach, layerMask);
+  gather.hits = hits;
+  gather.capacity = hits ? std::max(0, capacity) : 0;
+  gather.closest = closest;
   _impl->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), gather);
   _lastDropped = gather.dropped;
-  return gather.count;
+  count = gather.count;
+  return count > 0;
+}
+
+int PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hits, int capacity,
+                          uint32_t layerMask) {
+  int count;
+  castRay(origin, direction, maxDistance, layerMask, hits, capacity, nullptr, count);
+  return count;
+}
+
+bool PhysicsWorld::RaycastClosest(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
+  int count;
+  return castRay(origin, direction, maxDistance, layerMask, nullptr, 0, &hit, count);
 }
 
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, Collider** results, int capacity, uint32_t layerMask) {

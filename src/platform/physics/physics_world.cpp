@@ -228,6 +228,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   e.id = I.nextId++;
   c._entry = &e;
   I.colliders.push_back(std::move(owned));
+  I.watchDirty = true;
   checkFields(c, e.reportedBadFields);
   I.attach(e, I.nearestBody(c.gameObject()));
 }
@@ -242,6 +243,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   if (!e->detached) I.detach(*e);
   c._entry = nullptr;
   std::erase_if(I.colliders, [&](const auto& p) { return p.get() == e; });
+  I.watchDirty = true;
   // Sent after it is gone, so handlers see the world without it.
   for (const TriggerPair& p : leaving) {
     Collider* other = resolveCollider(p.a == c.handle() ? p.b : p.a);
@@ -264,7 +266,7 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e, BodyEntry* owner) {
   e.detached = false;
   e.applied = readParams(c);
   e.layer = c.gameObject().layer();
-  e.version = e.transform->version();
+  remember(e);
   if (owner) {
     e.local = fitCollider(c, relativeMatrix(*e.transform, *owner->transform));
     Vec3 p;
@@ -412,10 +414,10 @@ void PhysicsWorld::addBody(Rigidbody& r) {
   I.dynamics.addRigidBody(&rb);
   rb.forceActivationState(DISABLE_DEACTIVATION);  // every body simulates every step: stay events never pause
   b.depth = depthOf(*b.transform);
-  b.version = b.transform->version();
   r._entry = &b;
   I.bodies.push_back(std::move(owned));
-  I.writeOrderDirty = true;
+  I.writeOrderDirty = I.watchDirty = true;
+  I.remember(b);
 
   // Colliders below that now have this as their nearest body move over to it.
   std::vector<GameObject*> walk{&r.gameObject()};
@@ -462,6 +464,7 @@ void PhysicsWorld::Impl::removeBodyEntry(BodyEntry& b) {
   }
   std::erase_if(writeOrder, [&](BodyEntry* e) { return e == &b; });
   std::erase_if(bodies, [&](const auto& p) { return p.get() == &b; });
+  watchDirty = true;
 }
 
 void PhysicsWorld::Impl::bodyFrame(const BodyEntry& b, Vec3& position, Quat& rotation) const {
@@ -515,32 +518,39 @@ void PhysicsWorld::Impl::refreshBody(BodyEntry& b) {
   b.com = com;
   b.unitInertia = inertia;
 
-  // The compound, rebuilt only when its set of shapes changed (moving a child in place keeps Bullet's contacts).
-  int solids = 0;
-  bool sameShapes = true;
-  for (ColliderEntry* c : b.colliders)
-    if (!c->trigger()) {
-      sameShapes = sameShapes && solids < b.compound.getNumChildShapes() &&
-                   b.compound.getChildShape(solids) == c->shape.get();
-      ++solids;
+  // One unturned solid is the body's shape itself (the frame sits at its centre); more need a compound, rebuilt
+  // only when its set of shapes changed (moving a child in place keeps Bullet's contacts). Bullet's compound
+  // pairs allocate as they come and go, so the common one-collider body stays clear of them.
+  std::vector<ColliderEntry*>& all = b.colliders;
+  int solids = static_cast<int>(std::count_if(all.begin(), all.end(), [](auto* c) { return !c->trigger(); }));
+  auto firstSolid = std::find_if(all.begin(), all.end(), [](auto* c) { return !c->trigger(); });
+  btCollisionShape* shape = &b.empty;
+  if (solids == 1 && (*firstSolid)->local.rotation == Quat(1, 0, 0, 0)) {
+    shape = (*firstSolid)->shape.get();
+  } else if (solids > 0) {
+    shape = &b.compound;
+    bool sameShapes = solids == b.compound.getNumChildShapes();
+    for (int i = 0, k = 0; sameShapes && k < static_cast<int>(all.size()); ++k)
+      if (!all[k]->trigger()) sameShapes = b.compound.getChildShape(i++) == all[k]->shape.get();
+    if (sameShapes) {
+      int i = 0;
+      for (ColliderEntry* c : all)
+        if (!c->trigger()) b.compound.updateChildTransform(i++, toBt(c->local.center - com, c->local.rotation), false);
+      b.compound.recalculateLocalAabb();
+    } else {
+      while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+      for (ColliderEntry* c : all)
+        if (!c->trigger()) b.compound.addChildShape(toBt(c->local.center - com, c->local.rotation), c->shape.get());
+      shape = nullptr;  // changed in place: pair afresh below
     }
-  sameShapes = sameShapes && solids == b.compound.getNumChildShapes();
-  if (sameShapes) {
-    int i = 0;
-    for (ColliderEntry* c : b.colliders)
-      if (!c->trigger()) b.compound.updateChildTransform(i++, toBt(c->local.center - com, c->local.rotation), false);
-    b.compound.recalculateLocalAabb();
-  } else {
-    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
-    for (ColliderEntry* c : b.colliders)
-      if (!c->trigger()) b.compound.addChildShape(toBt(c->local.center - com, c->local.rotation), c->shape.get());
   }
   btRigidBody& rb = *b.rb;
-  rb.setCollisionShape(solids > 0 ? static_cast<btCollisionShape*>(&b.compound) : &b.empty);
+  bool reshaped = !shape || shape != rb.getCollisionShape();
+  rb.setCollisionShape(shape ? shape : &b.compound);
   applyDynamics(b);
   rb.setWorldTransform(toBt(position + rotation * com, rotation));
   rb.setInterpolationWorldTransform(toBt(interpolatedPosition + interpolatedRotation * com, interpolatedRotation));
-  if (!sameShapes) refilter(rb);
+  if (reshaped) refilter(rb);
   else dynamics.updateSingleAabb(&rb);
   placeColliders(b, position, rotation);
 }
@@ -582,6 +592,8 @@ void PhysicsWorld::Impl::applyBodyParams(BodyEntry& b, const BodyParams& p) {
 
 void PhysicsWorld::addJoint(HingeJoint& h) {
   if (h._entry) return;
+  if (!h.GetComponent<Rigidbody>())
+    Log::Error(describeOwner(h) + ": needs a Rigidbody on the same object; the hinge waits for one");
   auto owned = std::make_unique<JointEntry>();
   owned->joint = &h;
   owned->id = _impl->nextId++;
@@ -643,11 +655,37 @@ void PhysicsWorld::Impl::tearDownJoint(JointEntry& j) {
 
 // ---- [sync] ------------------------------------------------------------------------------------------------------
 
+void PhysicsWorld::Impl::remember(BodyEntry& b) {
+  b.transform->localToWorld();
+  b.version = b.transform->version();
+  if (!watchDirty) bodyWatch[b.watch].version = b.version;
+}
+
+void PhysicsWorld::Impl::remember(ColliderEntry& e) {
+  e.transform->localToWorld();
+  e.version = e.transform->version();
+  if (!watchDirty) colliderWatch[e.watch].version = e.version;
+}
+
+void PhysicsWorld::Impl::rebuildWatch() {
+  bodyWatch.clear();
+  colliderWatch.clear();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    bodies[i]->watch = i;
+    bodyWatch.push_back({bodies[i]->transform, bodies[i]->version});
+  }
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    colliders[i]->watch = i;
+    colliderWatch.push_back({colliders[i]->transform, colliders[i]->version});
+  }
+  watchDirty = false;
+}
+
 void PhysicsWorld::Impl::syncTransforms() {
-  for (auto& up : bodies) {
-    BodyEntry& b = *up;
-    uint64_t v = b.transform->version();
-    if (v == b.version) continue;
+  if (watchDirty) rebuildWatch();
+  for (size_t i = 0; i < bodyWatch.size(); ++i) {
+    if (bodyWatch[i].transform->version() == bodyWatch[i].version) continue;
+    BodyEntry& b = *bodies[i];
     int d = depthOf(*b.transform);
     if (d != b.depth) {
       b.depth = d;
@@ -662,22 +700,22 @@ void PhysicsWorld::Impl::syncTransforms() {
     dynamics.updateSingleAabb(b.rb.get());
     b.writtenPosition = p;
     b.writtenRotation = q;
-    b.version = v;
+    remember(b);
   }
   // A body that moved moved every collider below it too, so each of those is refitted here.
-  for (auto& up : colliders) {
-    ColliderEntry& e = *up;
-    if (e.detached) continue;
-    uint64_t v = e.transform->version();
-    if (v == e.version) continue;
-    BodyEntry* owner = nearestBody(e.collider->gameObject());
-    if (owner != e.body) {  // re-parented under or away from a body
-      detach(e);
-      attach(e, owner);
-      continue;
+  for (size_t i = 0; i < colliderWatch.size(); ++i) {
+    if (colliderWatch[i].transform->version() == colliderWatch[i].version) continue;
+    ColliderEntry& e = *colliders[i];
+    if (!e.detached) {
+      BodyEntry* owner = nearestBody(e.collider->gameObject());
+      if (owner != e.body) {  // re-parented under or away from a body
+        detach(e);
+        attach(e, owner);
+        continue;
+      }
+      refit(e);
     }
-    refit(e);
-    e.version = v;
+    remember(e);
   }
 }
 
@@ -746,9 +784,9 @@ void PhysicsWorld::Impl::writeBack() {
       b->writtenPosition = position;
       b->writtenRotation = rotation;
     }
-    b->version = b->transform->version();
+    remember(*b);
     placeColliders(*b, position, rotation);
-    for (ColliderEntry* c : b->colliders) c->version = c->transform->version();
+    for (ColliderEntry* c : b->colliders) remember(*c);
     dynamics.updateSingleAabb(&rb);
   }
 }

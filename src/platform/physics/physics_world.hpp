@@ -41,6 +41,10 @@ class PhysicsWorld : public WorldService {
   /// `direction` need not be unit length; a zero direction hits nothing. Allocates nothing.
   int Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hits, int capacity,
               uint32_t layerMask = kDefaultRaycastMask);
+  /// The nearest solid (non-trigger) collider the ray enters, for engine tools such as shadow placement (game
+  /// code walks all hits instead). False, leaving `hit` as it was, when there is none.
+  bool RaycastClosest(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                      uint32_t layerMask = kDefaultRaycastMask);
   /// Every collider touching the sphere (triggers included), broadphase order, at most `capacity` written into
   /// `results`; returns how many. Pointers are transient (valid until the collider is destroyed).
   int OverlapSphere(Vec3 center, float radius, Collider** results, int capacity,
@@ -79,6 +83,8 @@ class PhysicsWorld : public WorldService {
   void removeBody(Rigidbody& b);
   void addJoint(HingeJoint& j);
   void removeJoint(HingeJoint& j);
+  bool castRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hits, int capacity,
+               RaycastHit* closest, int& count);
 
   World& _world;
   std::unique_ptr<Impl> _impl;
