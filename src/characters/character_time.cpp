@@ -10,6 +10,7 @@
 namespace lb {
 
 LB_REGISTER_COMPONENT(CharacterTime) {
+  type.needs({"CharacterMotor", "Rigidbody", "Animator"});
   type.state("_lastTime", &CharacterTime::_lastTime);
   type.state("_dt", &CharacterTime::_dt);
   type.state("_animator", &CharacterTime::_animator);

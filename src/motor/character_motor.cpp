@@ -110,6 +110,7 @@ LB_DESCRIBE_RECORD(RopeBit, r) {
 
 LB_REGISTER_COMPONENT(CharacterMotor) {
   using M = CharacterMotor;
+  type.needs({"CapsuleCollider", "Rigidbody", "Animator"});
   type.field("IsAlive", &M::IsAlive);
   type.field("CanBeMadeToFall", &M::CanBeMadeToFall);
   type.field("HittingInterruptsAttacks", &M::HittingInterruptsAttacks);

@@ -48,19 +48,27 @@ TEST(TestCharacterPrefab, LoadsChecksAndDumpsItsState) {
   EXPECT_FALSE((*entry)["state"].contains("_raycastHits"));  // scratch buffers stay out
 }
 
-TEST(TestCharacterPrefab, AMotorWithoutItsCompanionsIsReportedAndStandsStill) {
+TEST(TestCharacterPrefab, AMotorWithoutItsCompanionsIsRefusedInDataAndStandsStillInCode) {
   const char* scene = R"({ "objects": [
       { "name": "Broken", "components": [ { "type": "CapsuleCollider" }, { "type": "CharacterMotor" } ] } ] })";
   World world;
-  LogCapture log;
   SceneLoadResult result = LoadSceneText(world, scene, "broken.json");
-  ASSERT_TRUE(result.ok());
-  EXPECT_TRUE(log.contains("CharacterMotor on \"Broken\" needs a CapsuleCollider, a Rigidbody and an Animator"));
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0].text(),
+            "broken.json: /objects/0/components/1: CharacterMotor on \"Broken\" needs a CapsuleCollider, a Rigidbody "
+            "and an Animator (missing: Rigidbody, Animator) (line 2)");
+  EXPECT_EQ(world.Find("Broken"), nullptr);
+
+  // Made in code the same way, it says so once and does nothing.
+  LogCapture log;
+  GameObject* o = world.CreateObject("Broken");
+  o->AddComponent<CapsuleCollider>();
+  o->AddComponent<CharacterMotor>();
   world.step(5);
   EXPECT_EQ(log.errorCount(), 1);
-
+  EXPECT_TRUE(log.contains("CharacterMotor on \"Broken\" needs a CapsuleCollider, a Rigidbody and an Animator"));
   std::vector<std::string> errors;
-  CharacterCompanions::Check(*world.Find("Broken"), errors);
+  CharacterCompanions::Check(*o, errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("(missing: Rigidbody, Animator)"), std::string::npos);
 }

@@ -111,6 +111,8 @@ const BrokenCase kBroken[] = {
       "bad.json: /objects/0/set/Marker: the prefab's object 'Enemy' has no component Marker (line 3)",
       "bad.json: /objects/0/set/Hand~1Walker: the prefab's object 'Hand' has no component Walker (line 4)",
       "bad.json: /objects/0/set/Foot~1Marker: the prefab has no child 'Foot' (line 5)"}},
+    {"missing companion", "{ \"objects\": [ { \"name\": \"A\", \"components\": [\n  { \"type\": \"Marker\" },\n  { \"type\": \"Rider\" } ] } ] }",
+     {"bad.json: /objects/0/components/1: Rider on \"A\" needs a Marker and a Walker (missing: Walker) (line 3)"}},
     {"set without a prefab", "{ \"objects\": [ { \"name\": \"A\",\n  \"set\": {} } ] }",
      {"bad.json: /objects/0/set: \"set\" belongs to a prefab instance (no \"prefab\" here) (line 2)"}},
 };

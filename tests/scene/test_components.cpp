@@ -10,6 +10,8 @@ LB_DESCRIBE_RECORD(Waypoint, r) {
 
 LB_REGISTER_COMPONENT(Marker) { type.field("Value", &Marker::Value); }
 
+LB_REGISTER_COMPONENT(Rider) { type.needs({"Marker", "Walker"}); }
+
 LB_REGISTER_COMPONENT(Walker) {
   type.field("Flag", &Walker::Flag)
       .field("Count", &Walker::Count)

@@ -31,6 +31,11 @@ class Marker : public Component {
   int Value = 0;
 };
 
+/// Cannot run without a Marker and a Walker on its object.
+class Rider : public Component {
+  LB_COMPONENT(Rider)
+};
+
 class Walker : public Component {
   LB_COMPONENT(Walker)
  public:

@@ -96,6 +96,28 @@ void ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
   owned().push_back(std::move(type));
 }
 
+std::string MissingCompanions(const ComponentType& owner, std::string_view objectName,
+                              const std::vector<const ComponentType*>& types) {
+  auto has = [&](std::string_view name) {
+    for (const ComponentType* t : types)
+      for (const ComponentType* b = t; b; b = b->base)
+        if (b->name == name) return true;
+    return false;
+  };
+  auto withArticle = [](const std::string& name) {
+    bool vowel = std::string_view("AEIOU").find(name.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + name;
+  };
+  std::string missing, wanted;
+  for (size_t i = 0; i < owner.needs.size(); ++i) {
+    const std::string& need = owner.needs[i];
+    wanted += (i == 0 ? "" : i + 1 == owner.needs.size() ? " and " : ", ") + withArticle(need);
+    if (!has(need)) missing += (missing.empty() ? "" : ", ") + need;
+  }
+  if (missing.empty()) return {};
+  return owner.name + " on \"" + std::string(objectName) + "\" needs " + wanted + " (missing: " + missing + ")";
+}
+
 void reportBadMessageArgument(const Component& self, std::string_view expected) {
   Log::Error(std::string("message to ") + self.componentType().name + " on \"" + self.gameObject().name() +
              "\" expects " + std::string(expected));

@@ -20,6 +20,7 @@
 #include "platform/math/math.hpp"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -251,6 +252,9 @@ struct ComponentType {
   std::vector<FieldInfo> fields;  ///< public: data, clone, dump "fields"
   std::vector<FieldInfo> state;   ///< private: dump "state" only
   std::vector<MethodInfo> methods;
+  /// Registered names of the companions this type cannot run without on its object (by name: they may live in
+  /// libraries this one does not see). The scene checker refuses an object that lacks one.
+  std::vector<std::string> needs;
   /// Whether a component can be added from data (engine-internal types may say no).
   bool creatable = true;
 
@@ -258,6 +262,12 @@ struct ComponentType {
   const MethodInfo* findMethod(std::string_view methodName) const;
   bool isA(const ComponentType& other) const;
 };
+
+/// For a component of type `owner` on the object `objectName` whose components have `types`: the error naming what
+/// it lacks ("CharacterMotor on \"Hero\" needs a CapsuleCollider, a Rigidbody and an Animator (missing: Animator)"),
+/// or an empty string when every companion is there.
+std::string MissingCompanions(const ComponentType& owner, std::string_view objectName,
+                              const std::vector<const ComponentType*>& types);
 
 /// Every registered component type, by name.
 namespace ComponentRegistry {
@@ -313,6 +323,11 @@ class ComponentTypeBuilder {
   template <class Base>
   ComponentTypeBuilder& base() {
     _t.base = ComponentRegistry::Find(typeid(Base));
+    return *this;
+  }
+  /// Companions, by registered name, that must be on the same object.
+  ComponentTypeBuilder& needs(std::initializer_list<const char*> typeNames) {
+    for (const char* name : typeNames) _t.needs.emplace_back(name);
     return *this;
   }
   ComponentTypeBuilder& notCreatable() {

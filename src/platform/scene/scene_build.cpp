@@ -42,12 +42,19 @@ class ScopeGuard {
 
 void Session::validateNode(ObjectNode& node) {
   ScopeGuard guard(_scope);
+  std::vector<const ComponentType*> types;
   forEachNode(node, [&](ObjectNode& n) {
     for (auto& c : n.components)
       for (FieldSet& set : c->sets) {
         _scope = set.scope;
         read(*set.file, *set.value, *set.field->type, nullptr, set.pointer);
       }
+    // Companions a component cannot run without must be on the same object.
+    types.clear();
+    for (auto& c : n.components) types.push_back(c->type);
+    for (auto& c : n.components)
+      if (std::string missing = MissingCompanions(*c->type, n.name, types); !missing.empty())
+        error(*c->file, c->pointer, missing);
   });
 }
 

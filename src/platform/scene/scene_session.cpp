@@ -287,6 +287,8 @@ std::unique_ptr<ComponentNode> Session::describeComponent(const DataFile& file, 
   }
   auto node = std::make_unique<ComponentNode>();
   node->type = type;
+  node->file = &file;
+  node->pointer = pointer;
   for (const auto& [key, v] : value.items())
     if (key != "type") addFieldSet(*node, file, key, v, PointerTo(pointer, key), scope);
   return node;

@@ -42,6 +42,8 @@ struct FieldSet {
 
 struct ComponentNode {
   const ComponentType* type = nullptr;
+  const DataFile* file = nullptr;  ///< where it was written, for messages
+  std::string pointer;
   bool enabled = true;
   std::vector<FieldSet> sets;  ///< applied in order: a prefab's values, then the instance's overrides
   Component* built = nullptr;
