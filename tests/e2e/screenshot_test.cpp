@@ -39,9 +39,13 @@ struct Shot {
   }
 };
 
+// SDL's D-Bus link and the GL driver keep allocations until exit; the windowed run is not leak-checked (our own
+// code is, in the headless tests).
 std::string run(const std::string& arguments, int& exitCode) {
   std::string out;
-  FILE* pipe = popen((std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1").c_str(), "r");
+  const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
+                              std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
   std::array<char, 4096> buffer{};
   size_t n;
