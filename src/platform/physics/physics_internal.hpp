@@ -165,6 +165,7 @@ struct PhysicsWorld::Impl {
 
   // ---- entries (physics_world.cpp) ----
   physics_detail::BodyEntry* nearestBody(GameObject& object) const;
+  bool shapesMass(const physics_detail::ColliderEntry& e) const;
   void attach(physics_detail::ColliderEntry& e, physics_detail::BodyEntry* owner);
   void detach(physics_detail::ColliderEntry& e);
   void rebuildShape(physics_detail::ColliderEntry& e);

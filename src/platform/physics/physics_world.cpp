@@ -253,6 +253,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
   }
 }
 
+/// Whether the collider counts for its body's mass: solids do; triggers only on a body without solids.
+bool PhysicsWorld::Impl::shapesMass(const ColliderEntry& e) const {
+  if (!e.trigger()) return true;
+  return e.body && std::none_of(e.body->colliders.begin(), e.body->colliders.end(),
+                                [](const ColliderEntry* c) { return !c->trigger(); });
+}
+
 BodyEntry* PhysicsWorld::Impl::nearestBody(GameObject& object) const {
   for (Transform* t = &object.transform(); t; t = t->parent())
     for (const auto& comp : t->gameObject().components())
@@ -295,7 +302,7 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e, BodyEntry* owner) {
     list.insert(std::upper_bound(list.begin(), list.end(), &e,
                                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; }),
                 &e);
-    if (!e.trigger()) refreshBody(*owner);
+    if (shapesMass(e)) refreshBody(*owner);
   }
 }
 
@@ -305,9 +312,10 @@ void PhysicsWorld::Impl::detach(ColliderEntry& e) {
     e.object.reset();
   }
   if (BodyEntry* b = e.body) {
+    bool mass = shapesMass(e);
     std::erase(b->colliders, &e);
     e.body = nullptr;
-    if (!e.trigger()) refreshBody(*b);
+    if (mass) refreshBody(*b);
   }
 }
 
@@ -330,7 +338,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderEntry& e) {
   if (e.object) {
     e.object->setCollisionShape(e.shape.get());
     refilter(*e.object);
-  } else if (e.body && !e.trigger()) {
+  } else if (e.body && shapesMass(e)) {
     refreshBody(*e.body);
   }
 }
@@ -343,7 +351,7 @@ void PhysicsWorld::Impl::refit(ColliderEntry& e) {
       bool resized = !local.sameDimensions(e.local);
       e.local = local;
       if (resized) rebuildShape(e);
-      else if (!e.trigger()) refreshBody(*b);
+      else if (shapesMass(e)) refreshBody(*b);
     }
     Vec3 p;
     Quat q;
@@ -513,6 +521,15 @@ void PhysicsWorld::Impl::refreshBody(BodyEntry& b) {
         for (int j = 0; j < 3; ++j) inertia[k] += r[j][k] * r[j][k] * own[j];
         inertia[k] += m * (glm::dot(d, d) - d[k] * d[k]);
       }
+    }
+  }
+  if (com != b.com) {
+    // Hinge frames are kept in the bodies' centre-of-mass frames: carry them over to the new centre.
+    btVector3 shift = toBt(b.com - com);
+    for (auto& j : joints) {
+      if (!j->constraint) continue;
+      if (j->a == &b) j->constraint->getAFrame().getOrigin() += shift;
+      if (j->b == &b) j->constraint->getBFrame().getOrigin() += shift;
     }
   }
   b.com = com;
