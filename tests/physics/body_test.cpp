@@ -128,6 +128,23 @@ TEST_F(PhysicsTest, ChildCollidersMoveWithTheirBodyAndScaleApplies) {
   EXPECT_NEAR(crate->transform().position().y, 2.0f, 0.03f);
 }
 
+TEST_F(PhysicsTest, ABodyOfSeveralCollidersFallsAsOneAndLosesOneCleanly) {
+  box(object("Floor", Vec3(0)), Vec3(10, 1, 10));
+  GameObject* bar = object("Bar", Vec3(0, 3, 0));
+  body(bar);
+  BoxCollider* left = box(object("Left", Vec3(-1, 3, 0), bar), Vec3(0.5f));
+  box(object("Right", Vec3(1, 3, 0), bar), Vec3(0.5f));
+  steps(150);
+  EXPECT_NEAR(world.Find("Bar/Left")->transform().position().y, 0.75f, 0.02f);
+  EXPECT_NEAR(world.Find("Bar/Right")->transform().position().y, 0.75f, 0.02f);
+
+  left->setEnabled(false);  // the body is the right box alone now, centred on it
+  steps(50);
+  EXPECT_NEAR(world.Find("Bar/Right")->transform().position().y, 0.75f, 0.02f);
+  EXPECT_LT(Length(bar->GetComponent<Rigidbody>()->velocity()), 0.01f);
+  EXPECT_NEAR(bar->GetComponent<Rigidbody>()->worldCenterOfMass().x, 1, 0.02f);
+}
+
 TEST_F(PhysicsTest, KinematicSwitchStopsAndRestartsTheFall) {
   GameObject* o = object("Crate", Vec3(0, 10, 0));
   box(o, Vec3(1));

@@ -37,6 +37,7 @@ class RopeTest : public PhysicsTest {
       above = rb;
     }
     world.FinishConstruction(root);
+    rope = root;
   }
 
   Vec3 bottom() const { return bodies.back()->transform().position(); }
@@ -56,6 +57,7 @@ class RopeTest : public PhysicsTest {
     return worst;
   }
 
+  GameObject* rope = nullptr;
   std::vector<Rigidbody*> bodies;
   std::vector<HingeJoint*> hinges;
 };
@@ -92,6 +94,24 @@ TEST_F(RopeTest, SwingsInThePathPlaneWhenPushedAndSettles) {
   steps(1500);
   EXPECT_LT(fastest(), 0.05f);
   EXPECT_NEAR(bottom().x, 0, 0.05f);
+}
+
+TEST_F(RopeTest, AClonedRopeHangsFromItsOwnPieces) {
+  GameObject* copy = world.Clone(*rope, Vec3(5, 10, 0), kIdentity);
+  std::vector<HingeJoint*> copies;
+  for (Transform* t = copy->transform().GetChild(0); t; t = t->Find("Body" + std::to_string(copies.size())))
+    copies.push_back(t->gameObject().GetComponent<HingeJoint>());
+  ASSERT_EQ(copies.size(), static_cast<size_t>(kPieces));
+  for (size_t i = 1; i < copies.size(); ++i) {
+    EXPECT_TRUE(copies[i]->isActive());
+    EXPECT_EQ(copies[i]->connectedBody.get(), copies[i - 1]->GetComponent<Rigidbody>());
+  }
+  Rigidbody* copyBottom = copies.back()->GetComponent<Rigidbody>();
+  Vec3 start = copyBottom->transform().position();
+  bodies.back()->AddForce(Vec3(3, 0, 0), ForceMode::VelocityChange);  // the original swings...
+  steps(50);
+  EXPECT_GT(bottom().x, 0.2f);
+  EXPECT_LT(Distance(copyBottom->transform().position(), start), 0.01f);  // ...the copy does not
 }
 
 TEST_F(RopeTest, ACharacterTouchingAPieceGetsItsTriggerEvents) {

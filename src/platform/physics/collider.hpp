@@ -35,6 +35,7 @@ class Collider : public Component {
   /// Whether the collider is in the physics world now (enabled on an active object).
   bool isInPhysicsWorld() const { return _entry != nullptr; }
 
+  /// Which kind of solid the collider is (to read its fields through the derived type).
   virtual ColliderShape shapeKind() const = 0;
 
  protected:

@@ -166,7 +166,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w), appliedLayers(w.layers()) {
   gContactAddedCallback = &combineMaterials;
 }
 
-PhysicsWorld::PhysicsWorld(World& world) : _world(world), _impl(std::make_unique<Impl>(world)) {}
+PhysicsWorld::PhysicsWorld(World& world) : _impl(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() {
   // The world destroys its objects before its services, so this is normally empty already.
@@ -561,6 +561,8 @@ void PhysicsWorld::Impl::refreshBody(BodyEntry& b) {
       shape = nullptr;  // changed in place: pair afresh below
     }
   }
+  if (shape != &b.compound && shape != nullptr)  // unused now: hold no shapes that may go away
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   btRigidBody& rb = *b.rb;
   bool reshaped = !shape || shape != rb.getCollisionShape();
   rb.setCollisionShape(shape ? shape : &b.compound);

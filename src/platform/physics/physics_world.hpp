@@ -69,11 +69,11 @@ class PhysicsWorld : public WorldService {
   };
   Stats stats() const;
 
+  /// One fixed step: changes in, a 0.02 s Bullet step, poses out, trigger events. Called by the world.
   void fixedStep() override;
 
-  struct Impl;
-
  private:
+  struct Impl;
   friend class Collider;
   friend class Rigidbody;
   friend class HingeJoint;
@@ -86,7 +86,6 @@ class PhysicsWorld : public WorldService {
   bool castRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hits, int capacity,
                RaycastHit* closest, int& count);
 
-  World& _world;
   std::unique_ptr<Impl> _impl;
   int _lastDropped = 0;
 };
