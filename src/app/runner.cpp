@@ -60,8 +60,9 @@ int RunGame(const Options& options) {
       std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
       return 1;
     }
-    // A recording replays exactly only with the frame times it was made with.
-    if (!recorder) world.setClock(std::make_unique<SteadyClock>());
+    // Scripted and recorded runs keep the fixed 1/60 s frame: a script replays exactly only with the frame times
+    // it was made with.
+    if (!recorder && options.inputPath.empty()) world.setClock(std::make_unique<SteadyClock>());
     input.enableGamepads();
   }
 
