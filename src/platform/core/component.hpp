@@ -59,6 +59,11 @@ class Component : public Object {
   void Invoke(std::string_view name, float delay);
   void CancelInvoke();
 
+  /// Delivers a trigger event to this component's hooks (the physics layer calls these after each step).
+  void SendTriggerEnter(Collider& other) { OnTriggerEnter(other); }
+  void SendTriggerStay(Collider& other) { OnTriggerStay(other); }
+  void SendTriggerExit(Collider& other) { OnTriggerExit(other); }
+
  protected:
   friend class World;
   friend class GameObject;

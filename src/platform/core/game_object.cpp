@@ -14,6 +14,7 @@ Transform* Transform::parent() const { return _owner->_parent ? &_owner->_parent
 
 void Transform::markDirty() {
   ++_version;
+  _owner->world().noteTransformChanged();
   // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty.
   if (_dirty) return;
   _dirty = true;

@@ -130,6 +130,11 @@ class World {
   /// Destroys, at once, everything that does not survive scene loads.
   void UnloadScene();
 
+  /// Counts changes of transforms anywhere in the world: equal values mean nothing moved in between (physics
+  /// skips its scan for hand-moved bodies on that).
+  uint64_t transformChanges() const { return _transformChanges; }
+  void noteTransformChanged() { ++_transformChanges; }
+
   LayerMatrix& layers() { return _layers; }
   const LayerMatrix& layers() const { return _layers; }
 
@@ -201,6 +206,7 @@ class World {
   std::unique_ptr<Clock> _clock;
   LayerMatrix _layers;
   bool _quitRequested = false;
+  uint64_t _transformChanges = 0;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> _services;
 };
 

@@ -109,8 +109,6 @@ struct TriggerEventRec {
   TriggerEvent kind;
 };
 
-/// Calls a component's trigger hook (the hooks are protected; the core lets ComponentAccess reach them).
-struct TriggerCall;
 /// Sends one trigger event to `self`'s side: the handlers on its object and, when different, on `selfBody`.
 void sendTriggerEvent(TriggerEvent kind, Collider& self, GameObject* selfBody, Collider& other);
 /// The object of the body a collider belongs to, or nullptr.
@@ -155,6 +153,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Watch> bodyWatch, colliderWatch;  // parallel to bodies, colliders
   bool watchDirty = true;
+  uint64_t syncedChanges = ~0ull;  ///< the world's transform-change count at the last full scan
   uint32_t nextId = 1;
 
   // Trigger pass scratch, kept between steps so a steady step allocates nothing.

@@ -12,17 +12,6 @@ namespace lb {
 
 using namespace physics_detail;
 
-template <>
-struct ComponentAccess<TriggerCall> {
-  static void send(Component& c, TriggerEvent kind, Collider& other) {
-    switch (kind) {
-      case TriggerEvent::Enter: c.OnTriggerEnter(other); break;
-      case TriggerEvent::Stay: c.OnTriggerStay(other); break;
-      case TriggerEvent::Exit: c.OnTriggerExit(other); break;
-    }
-  }
-};
-
 namespace physics_detail {
 
 namespace {
@@ -34,7 +23,12 @@ void sendToObject(GameObject& o, TriggerEvent kind, Collider& other) {
   for (size_t i = 0; i < n && i < components.size(); ++i) {
     if (!o.activeInHierarchy()) return;  // a handler switched it off
     Component& c = *components[i];
-    if (c.componentType().hooks & kHookTriggers) ComponentAccess<TriggerCall>::send(c, kind, other);
+    if (!(c.componentType().hooks & kHookTriggers)) continue;
+    switch (kind) {
+      case TriggerEvent::Enter: c.SendTriggerEnter(other); break;
+      case TriggerEvent::Stay: c.SendTriggerStay(other); break;
+      case TriggerEvent::Exit: c.SendTriggerExit(other); break;
+    }
   }
 }
 

@@ -701,6 +701,8 @@ void PhysicsWorld::Impl::rebuildWatch() {
 }
 
 void PhysicsWorld::Impl::syncTransforms() {
+  // Nothing moved anywhere since the last scan: every watched version is still the one recorded.
+  if (!watchDirty && world.transformChanges() == syncedChanges) return;
   if (watchDirty) rebuildWatch();
   for (size_t i = 0; i < bodyWatch.size(); ++i) {
     if (bodyWatch[i].transform->version() == bodyWatch[i].version) continue;
@@ -736,6 +738,7 @@ void PhysicsWorld::Impl::syncTransforms() {
     }
     remember(e);
   }
+  syncedChanges = world.transformChanges();
 }
 
 void PhysicsWorld::Impl::applyChanges() {
