@@ -16,6 +16,7 @@
 #include "platform/core/handle.hpp"
 #include "platform/core/message.hpp"
 #include "platform/core/reflection.hpp"
+#include "platform/core/time.hpp"
 
 #include <string_view>
 
@@ -26,7 +27,6 @@ class Transform;
 class World;
 class Collider;
 class Routine;
-struct Time;
 using RoutineId = uint64_t;
 
 class Component : public Object {
