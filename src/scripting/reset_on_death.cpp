@@ -1,0 +1,19 @@
+#include "scripting/reset_on_death.hpp"
+
+#include "platform/core/world.hpp"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(ResetOnDeath) {
+  type.field("Delay", &ResetOnDeath::Delay);
+  type.method<&ResetOnDeath::Die>("Die");
+}
+
+void ResetOnDeath::Die() { StartCoroutine(reload()); }
+
+Routine ResetOnDeath::reload() {
+  co_await WaitForSeconds{Delay};
+  world().LoadScene(world().sceneName());
+}
+
+}  // namespace lb
