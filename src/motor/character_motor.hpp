@@ -226,6 +226,7 @@ class CharacterMotor : public Component {
   // edges (motor_edges.cpp)
   void updateEdge();
   void applyEdge(float dt);
+  void updateEdgePoints(Edge& edge);
 
   // ropes (motor_ropes.cpp)
   void updateRope(float dt);
@@ -239,6 +240,10 @@ class CharacterMotor : public Component {
   // combat (motor_combat.cpp)
   void updateGettingHit();
   void updateWeapons();
+  bool canStartCombo() const;
+  void comboStep(lb::Weapon& weapon);
+  void singleAttackStep(lb::Weapon& weapon);
+  void endCombo(lb::Weapon& weapon);
 
   // animation parameters (motor_animation.cpp)
   void updateAnimator(float dt);

@@ -1,5 +1,9 @@
 #pragma once
-// A melee weapon: a trigger volume that, during a swing, strikes the first characters in front of the attacker.
+// A melee weapon: a trigger volume that, during a swing, strikes the first character in front of the attacker.
+//
+// The motor starts swings (`AttackBy`) and keeps the swing timer's speed at 1 / the playing attack animation's
+// length, so `Duration` and `HitDelay` are measured in lengths of that animation. The damage check runs in the
+// fixed step's trigger callbacks; the timer runs in `Update`.
 
 #include "platform/core/component.hpp"
 #include "platform/core/reflection.hpp"
@@ -20,7 +24,7 @@ struct Attack {
   float HitDelay = 0;                    ///< time after the swing's start without hits, in animation lengths
   float Duration = 0.6f;                 ///< swing length, in animation lengths
   float Damage = 50;
-  bool IgnoreBehind = true;
+  bool IgnoreBehind = true;  ///< carried along; targets behind the attacker are never struck
   float Dash = 0;            ///< dash distance at the swing's start when above 0, units
   bool IsStrongDash = false;  ///< the dash knocks over the characters it runs into
   float HitPause = 0.1f;      ///< real seconds of hit pause carried by a hit
@@ -36,14 +40,18 @@ class Weapon : public Component {
   std::vector<lb::Attack> Combo;         ///< chained attacks in order; empty: no combo
   lb::Attack Attack = lb::Attack::Default();  ///< the single attack
 
-  /// Begins a swing of `attack` by `performer`, facing `forward` (unit, world space).
-  void AttackBy(CharacterMotor& performer, const lb::Attack& attack, Vec3 forward);
+  /// Begins a swing of `attack` by `performer` (may be none), facing `forward` (unit, world space): "OnAttack",
+  /// then the attack's dash.
+  void AttackBy(CharacterMotor* performer, const lb::Attack& attack, Vec3 forward);
   /// Announces an attack sequence ("OnInitiateAttack"), once per sequence.
   void InitiateAttack();
   /// Ends the swing and the sequence ("OnFinishAttack"), once per sequence.
   void FinishAttack();
-  /// Sets the swing timer's speed to 1 / duration.
+  /// Sets the swing timer's speed to 1 / `duration` (seconds, above 0; other values are ignored).
   void InputDuration(float duration);
+
+  /// Whether the swing's window is open: a collider touching the trigger now would be struck if in front.
+  bool IsStriking() const;
 
  protected:
   void Update() override;
@@ -52,6 +60,8 @@ class Weapon : public Component {
 
  private:
   static constexpr int kMaxHits = 5;
+  void checkDamage(GameObject& target);
+
   bool _wasAttackInitiated = false;
   float _attackTimer = 0;
   float _timeScale = 1;
