@@ -89,3 +89,17 @@ inline bool inState(CharacterMotor& m, int layer, const char* state) {
 inline float& swingTimer(CharacterMotor& m) { return stateOf<float>(weaponOf(m), "_attackTimer"); }
 
 }  // namespace lb::test
+
+namespace lb::test {
+/// Steps frames until `done` holds (checked after each frame); the number of frames stepped, or -1 when
+/// `maxFrames` passed first.
+template <class F>
+int stepUntil(MotorScene& s, F done, int maxFrames = 200) {
+  for (int i = 1; i <= maxFrames; ++i) {
+    s.frame();
+    if (done()) return i;
+  }
+  return -1;
+}
+inline bool flag(CharacterMotor& m, const char* name) { return stateOf<bool>(m, name); }
+}  // namespace lb::test
