@@ -1,6 +1,7 @@
 #include "scripting/executable.hpp"
 
 #include "motor/character_motor.hpp"
+#include "platform/core/log.hpp"
 #include "scripting/executor.hpp"
 #include "scripting/validator.hpp"
 
@@ -13,6 +14,11 @@ bool actionConditionsHold(Component& action, GameObject& character) {
   return !zone || zone->IsValid(&character);
 }
 const bool kActionConditionsInstalled = (CharacterMotor::ActionConditionsHold = &actionConditionsHold, true);
+
+// Lists that set off triggers run them inline; a list that sets off its own trigger (an `OnDeath` sending "Die"
+// to itself) would never end. Deeper chains than this are refused.
+constexpr int kMaxNestedLists = 16;
+int s_nestedLists = 0;
 }  // namespace
 
 bool Executable::IsValid(GameObject* target) const {
@@ -20,7 +26,15 @@ bool Executable::IsValid(GameObject* target) const {
 }
 
 void Executable::Execute(GameObject* target) {
-  if (IsValid(target)) StartCoroutine(Executor::Run(&gameObject(), target, Commands));
+  if (!IsValid(target)) return;
+  if (s_nestedLists >= kMaxNestedLists) {
+    Log::Error("\"" + gameObject().name() + "\": " + componentType().name + " not run: its commands set off " +
+               std::to_string(kMaxNestedLists) + " triggers inside each other (a trigger that sets itself off?)");
+    return;
+  }
+  ++s_nestedLists;
+  StartCoroutine(Executor::Run(&gameObject(), target, Commands));
+  --s_nestedLists;
 }
 
 }  // namespace lb

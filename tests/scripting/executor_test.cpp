@@ -3,6 +3,7 @@
 #include "script_fixture.hpp"
 
 #include "camera/platformer_camera.hpp"
+#include "controllers/ai_controller.hpp"
 #include "characters/character_health.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/render/camera.hpp"
@@ -154,13 +155,22 @@ TEST(Executor, CustomWithoutAReceiverIsReportedAndTheListGoesOn) {
   EXPECT_FALSE(b->activeSelf());
 }
 
-TEST(Executor, EnemyCommandsSayWhenThereIsNoEnemyController) {
+TEST(Executor, AttackSetsEnemiesOnTheFirstTargetAndCalmDownCallsThemOff) {
   ScriptScene s;
-  GameObject* enemy = s.object("Enemy");
-  LogCapture log;
-  s.run({with(on(Command::Attack, enemy), [&](auto& c) { c.Target = target(Target::Self); }), on(Command::CalmDown, enemy)});
-  if (ComponentRegistry::Find("AIController")) GTEST_SKIP() << "the enemy controller is part of the build";
-  EXPECT_TRUE(log.contains("no enemy controller on \"Enemy\""));
+  s.floor();
+  CharacterMotor* enemy = s.character("Enemy", Vec3(0), [](GameObject& o, CharacterMotor&) { o.AddComponent<AIController>(); });
+  GameObject* bystander = s.object("Bystander");
+  GameObject* hero = s.object("Hero");
+  auto* ai = enemy->GetComponent<AIController>();
+  auto attack = [&](TargetDesc t) { return with(on(Command::Attack, &enemy->gameObject()), [&](auto& c) { c.Target = t; }); };
+  s.run({attack(target(Target::None)), on(Command::Attack, bystander)}, hero);
+  EXPECT_EQ(ai->State, AIState::Patrol) << "no target: nothing";
+  s.run({attack(target(Target::Other))}, hero);
+  EXPECT_EQ(ai->State, AIState::Attack);
+  EXPECT_EQ(ai->Target.get(), hero);
+  s.run({on(Command::CalmDown, &enemy->gameObject()), on(Command::CalmDown, bystander)});
+  EXPECT_EQ(ai->State, AIState::Patrol);
+  EXPECT_EQ(ai->Target.get(), nullptr);
 }
 
 TEST(Executor, CloneCopiesIntoPlayAndTheClonesBecomeTheActors) {

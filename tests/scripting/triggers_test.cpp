@@ -132,5 +132,16 @@ TEST_F(Zone, EveryPassingEventRunsTheListAgain) {
   EXPECT_EQ(lamp->GetComponent<MessageProbe>()->pings, 2);
 }
 
+TEST_F(Zone, ATriggerThatSetsItselfOffIsStoppedWithAnError) {
+  CommandDesc dieAgain = command(Command::Custom, target(Target::Self));
+  dieAgain.Name = "Die";
+  auto* onDeath = s.trigger<OnDeath>("Loop", {dieAgain, disable(door)});
+  LogCapture log;
+  onDeath->gameObject().SendMessage("Die");
+  EXPECT_EQ(log.errorCount(), 1);
+  EXPECT_TRUE(log.contains("\"Loop\": OnDeath not run"));
+  EXPECT_FALSE(door->activeSelf()) << "the lists already running finish";
+}
+
 }  // namespace
 }  // namespace lb::test
