@@ -1,0 +1,56 @@
+#include "presentation/character_effects.hpp"
+
+#include "characters/character.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/world.hpp"
+#include "presentation/effect_spawn.hpp"
+
+#include <limits>
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(CharacterEffects) {
+  type.field("BigLand", &CharacterEffects::BigLand);
+  type.field("SmallLand", &CharacterEffects::SmallLand);
+  type.field("Step", &CharacterEffects::Step);
+  type.field("Slide", &CharacterEffects::Slide);
+  type.field("Hit", &CharacterEffects::Hit);
+  type.field("BigLandThreshold", &CharacterEffects::BigLandThreshold);
+  type.state("_slide", &CharacterEffects::_slide);
+  type.state("_slideCounter", &CharacterEffects::_slideCounter);
+  type.method<&CharacterEffects::OnLand>("OnLand");
+  type.method<&CharacterEffects::OnStep>("OnStep");
+  type.method<&CharacterEffects::OnSlide>("OnSlide");
+  type.method<&CharacterEffects::OnHit>("OnHit");
+}
+
+void CharacterEffects::instantiate(const Ref<GameObject>& effectTemplate, Vec3 position) {
+  SpawnEffect(world(), effectTemplate, position);
+}
+
+void CharacterEffects::OnLand(float speed) {
+  instantiate(speed >= BigLandThreshold ? BigLand : SmallLand, transform().position());
+}
+
+void CharacterEffects::OnStep(Vec3 position) { instantiate(Step, position); }
+
+void CharacterEffects::OnHit(const lb::Hit& hit) { instantiate(Hit, hit.Position); }
+
+void CharacterEffects::OnSlide(Vec3 position) {
+  if (!_slide) _slide = CloneEffect(world(), Slide, position);
+  if (GameObject* slide = _slide.get()) slide->transform().setPosition(position);
+  _slideCounter = kSlideFrames;
+}
+
+void CharacterEffects::Update() {
+  if (_slideCounter <= 0) {
+    if (GameObject* slide = _slide.get()) {
+      if (auto* audio = slide->GetComponent<AudioSource>()) audio->Stop();
+      world().Destroy(slide, kSlideLinger);
+      _slide = nullptr;
+    }
+  }
+  if (_slideCounter > std::numeric_limits<int>::min()) --_slideCounter;
+}
+
+}  // namespace lb

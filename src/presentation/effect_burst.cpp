@@ -1,0 +1,43 @@
+#include "presentation/effect_burst.hpp"
+
+#include "platform/core/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(EffectBurst) {
+  type.field("Spread", &EffectBurst::Spread);
+  type.field("Rise", &EffectBurst::Rise);
+  type.field("Lifetime", &EffectBurst::Lifetime);
+  type.field("Loop", &EffectBurst::Loop);
+  type.state("_age", &EffectBurst::_age);
+}
+
+void EffectBurst::Awake() {
+  const Transform& root = transform();
+  _pieces.reserve(root.childCount());
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    Transform* child = root.GetChild(i);
+    _pieces.push_back({&child->gameObject(), child->localPosition(), child->localScale(),
+                       Normalized(child->localPosition())});
+  }
+}
+
+void EffectBurst::Update() {
+  if (Lifetime <= 0) return;
+  _age += time().deltaTime();
+  const float phase = Loop ? std::fmod(_age, Lifetime) / Lifetime : std::min(_age / Lifetime, 1.0f);
+  // Quick out, slow finish: the distance covered eases out like a puff losing its push.
+  const float travelled = Lifetime * (phase - 0.5f * phase * phase);
+  for (const Piece& piece : _pieces) {
+    GameObject* object = piece.object.get();
+    if (!object) continue;
+    Transform& t = object->transform();
+    t.setLocalPosition(piece.start + (piece.direction * Spread + Vec3(0, Rise, 0)) * travelled);
+    t.setLocalScale(piece.scale * (1 - phase));
+  }
+}
+
+}  // namespace lb

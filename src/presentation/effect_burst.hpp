@@ -1,0 +1,33 @@
+#pragma once
+// The motion of a box-particle effect: every child of the object flies out from the object's origin, rises,
+// slows down and shrinks away over `Lifetime` seconds of game time (so effects freeze during a hit pause). A
+// looping burst starts over every `Lifetime` (the slide plume).
+
+#include "platform/core/component.hpp"
+
+#include <vector>
+
+namespace lb {
+
+class EffectBurst : public Component {
+  LB_COMPONENT(EffectBurst)
+ public:
+  float Spread = 1.5f;    ///< outward start speed along each child's offset from the origin, units/s
+  float Rise = 0.5f;      ///< upward start speed, units/s
+  float Lifetime = 0.5f;  ///< seconds until the children have shrunk to nothing, > 0
+  bool Loop = false;      ///< start over every `Lifetime`
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  struct Piece {
+    Ref<GameObject> object;
+    Vec3 start{0}, scale{1}, direction{0};
+  };
+  std::vector<Piece> _pieces;  ///< filled when the effect is made
+  float _age = 0;
+};
+
+}  // namespace lb

@@ -1,0 +1,19 @@
+#include "presentation/effect_spawn.hpp"
+
+#include "platform/core/world.hpp"
+
+namespace lb {
+
+GameObject* CloneEffect(World& world, const Ref<GameObject>& effectTemplate, Vec3 position) {
+  GameObject* original = effectTemplate.get();
+  if (!original) return nullptr;
+  GameObject* clone = world.Clone(*original, position, original->transform().rotation());
+  clone->SetActive(true);  // templates may be kept inactive
+  return clone;
+}
+
+void SpawnEffect(World& world, const Ref<GameObject>& effectTemplate, Vec3 position) {
+  if (GameObject* clone = CloneEffect(world, effectTemplate, position)) world.Destroy(clone, kEffectLifetime);
+}
+
+}  // namespace lb

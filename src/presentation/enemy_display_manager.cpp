@@ -1,0 +1,89 @@
+#include "presentation/enemy_display_manager.hpp"
+
+#include "characters/character.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/screen.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "presentation/health_bar.hpp"
+
+#include <algorithm>
+
+namespace lb {
+
+namespace {
+// Room for this many bars before the lists grow; a level shows a handful of enemies at a time.
+constexpr size_t kReservedBars = 32;
+// The bar hangs over the head; sight is tested at the middle of the body, slightly inside the view.
+constexpr float kBarHeight = 1;
+constexpr float kSightHeight = 0.5f;
+constexpr float kSightMargin = -0.01f;
+}  // namespace
+
+LB_REGISTER_COMPONENT(EnemyDisplayManager) {
+  type.field("HealthPrototype", &EnemyDisplayManager::HealthPrototype);
+  type.field("Player", &EnemyDisplayManager::Player);
+  type.field("Offset", &EnemyDisplayManager::Offset);
+}
+
+void EnemyDisplayManager::Awake() {
+  _bars.reserve(kReservedBars);
+  _keep.reserve(kReservedBars);
+}
+
+GameObject* EnemyDisplayManager::barOf(const GameObject* character) const {
+  for (const auto& [who, bar] : _bars)
+    if (who.get() == character) return bar.get();
+  return nullptr;
+}
+
+bool EnemyDisplayManager::kept(const GameObject* character) const {
+  return character && std::any_of(_keep.begin(), _keep.end(), [&](const Ref<GameObject>& k) {
+           return k.get() == character;
+         });
+}
+
+GameObject* EnemyDisplayManager::makeBar(GameObject& character) {
+  GameObject* bar = world().Clone(HealthPrototype->gameObject(), &gameObject());
+  auto* health = bar->GetComponent<HealthBar>();
+  if (!health) {
+    if (!_reportedBadPrototype)
+      Log::Error("EnemyDisplayManager on \"" + gameObject().name() + "\": the HealthPrototype \"" + bar->name() +
+                 "\" carries no HealthBar, so no bars are shown");
+    _reportedBadPrototype = true;
+    world().Destroy(bar);
+    return nullptr;
+  }
+  health->Target = &character;
+  _bars.emplace_back(&character, bar);
+  return bar;
+}
+
+void EnemyDisplayManager::LateUpdate() {
+  _keep.clear();
+  if (HealthPrototype) {
+    const float width = static_cast<float>(Screen::width());
+    const float height = static_cast<float>(Screen::height());
+    for (const Character& c : Characters::All()) {
+      GameObject* object = c.Object.get();
+      if (!object || object == Player.get()) continue;
+      const Vec3 v = c.ViewportPoint(kBarHeight);
+      if (!c.IsInSight(kSightHeight, kSightMargin)) continue;
+      _keep.emplace_back(object);
+      GameObject* bar = barOf(object);
+      if (!bar && !(bar = makeBar(*object))) continue;
+      bar->SetActive(true);
+      Transform& place = bar->transform();
+      place.setPosition(Vec3(v.x * width + Offset.x * height, v.y * height + Offset.y * height, place.position().z));
+    }
+  }
+  // Bars of characters not kept go, and so do bars destroyed by someone else (a fresh clone comes next step).
+  std::erase_if(_bars, [&](const std::pair<Ref<GameObject>, Ref<GameObject>>& entry) {
+    GameObject* bar = entry.second.get();
+    if (bar && kept(entry.first.get())) return false;
+    if (bar) world().Destroy(bar);
+    return true;
+  });
+}
+
+}  // namespace lb

@@ -1,0 +1,45 @@
+#include "presentation/weapon_effects.hpp"
+
+#include "characters/character.hpp"
+#include "characters/hit_pause_manager.hpp"
+#include "motor/weapon.hpp"
+#include "presentation/effect_spawn.hpp"
+#include "presentation/material_asset.hpp"
+#include "presentation/trail.hpp"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(WeaponEffects) {
+  type.field("Hit", &WeaponEffects::Hit);
+  type.field("Attack", &WeaponEffects::Attack);
+  type.field("Trail", &WeaponEffects::Trail);
+  type.field("PerformPauses", &WeaponEffects::PerformPauses);
+  type.method<&WeaponEffects::OnHitTarget>("OnHitTarget");
+  type.method<&WeaponEffects::OnAttack>("OnAttack");
+  type.method<&WeaponEffects::OnInitiateAttack>("OnInitiateAttack");
+  type.method<&WeaponEffects::OnFinishAttack>("OnFinishAttack");
+}
+
+void WeaponEffects::instantiate(const Ref<GameObject>& effectTemplate, Vec3 position) {
+  SpawnEffect(world(), effectTemplate, position);
+}
+
+void WeaponEffects::OnHitTarget(const lb::Hit& hit) {
+  instantiate(Hit, hit.Position);
+  if (PerformPauses) HitPauseManager::Pause(hit.HitPauseDuration, hit.HitPauseDelay);
+}
+
+void WeaponEffects::OnAttack(const lb::Attack& attack) {
+  instantiate(Attack, transform().position());
+  if (lb::Trail* trail = Trail.get()) trail->SetMaterialOverride(MaterialAssets::Find(attack.TrailMaterialOverride));
+}
+
+void WeaponEffects::OnInitiateAttack() {
+  if (lb::Trail* trail = Trail.get()) trail->Show();
+}
+
+void WeaponEffects::OnFinishAttack() {
+  if (lb::Trail* trail = Trail.get()) trail->Hide();
+}
+
+}  // namespace lb
