@@ -33,6 +33,7 @@ void MoveTowards::Update() {
     transform().setPosition(goal);
     if (_isMoving) {
       _isMoving = false;
+      // Cleared before the announcement, so an arrival list that sends the mover on is not undone.
       if (StopOnArrival) Target = nullptr;
       gameObject().SendMessage("OnFinishMove", MessageArg(target));
     }

@@ -42,6 +42,7 @@ void MoveTowardsUI::Update() {
     transform().setPosition(camera->ScreenToWorldPoint(goal));
     if (_isMoving) {
       _isMoving = false;
+      // Cleared before the announcement, so an arrival list that sends the mover on is not undone.
       if (StopOnArrival) Target = nullptr;
       gameObject().SendMessage("OnFinishMove", MessageArg(target));
     }

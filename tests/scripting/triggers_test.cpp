@@ -112,6 +112,33 @@ TEST_F(Zone, ArrivalRunsWithTheObjectReached) {
   EXPECT_FALSE(flag->activeSelf());
 }
 
+TEST_F(Zone, AnArrivalListCanSendTheMoverOn) {
+  GameObject* cam = s.object("Main Camera");
+  cam->setTag("MainCamera");
+  cam->AddComponent<Camera>();
+  GameObject* first = s.object("First", nullptr, Vec3(0.5f, 0, 0));
+  GameObject* second = s.object("Second", nullptr, Vec3(0.5f, 1, 0));
+  GameObject* ball = s.object("Ball");
+  auto* mover = ball->AddComponent<class MoveTowards>();
+  mover->Speed = 2;
+  mover->SetTargetSpeed(2);
+  mover->Target = first;
+  CommandDesc next = command(Command::MoveTo, target(Target::Self));
+  next.Target = target(Target::Specific, second);
+  next.Float = 2;
+  auto* arrive = ball->AddComponent<OnArrive>();
+  arrive->Commands = {next};
+  arrive->Conditions = {[&] {
+    ConditionDesc c;
+    c.Condition = Condition::IsObject;
+    c.Target = target(Target::Specific, first);
+    return c;
+  }()};
+  s.frame(40);
+  EXPECT_EQ(ball->transform().position(), second->transform().position());
+  EXPECT_EQ(mover->Target.get(), nullptr);
+}
+
 TEST_F(Zone, DeathRunsWithoutAnOtherObject) {
   ConditionDesc nobody;
   nobody.Condition = Condition::IsObject;  // holds: no other object, and `Object` is none
