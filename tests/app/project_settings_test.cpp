@@ -9,8 +9,10 @@
 namespace lb {
 namespace {
 
+// One file per test: CTest runs each test in its own process, at the same time as the others.
 std::filesystem::path writeSettings(const std::string& text) {
-  auto p = std::filesystem::temp_directory_path() / "ledgeblade_layers_test.json";
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  auto p = std::filesystem::temp_directory_path() / ("ledgeblade_layers_" + test + ".json");
   std::ofstream(p) << text;
   return p;
 }
@@ -39,7 +41,7 @@ TEST(LayerSettings, BrokenFilesChangeNothingAndSayWhere) {
     auto problems = ApplyLayerSettings(writeSettings(c.text), layers);
     ASSERT_EQ(problems.size(), 1u) << c.text;
     EXPECT_NE(problems[0].find(c.fragment), std::string::npos) << problems[0];
-    EXPECT_NE(problems[0].find("ledgeblade_layers_test.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("ledgeblade_layers_"), std::string::npos) << problems[0];
     EXPECT_TRUE(layers.Collides(8, 9));  // nothing applied
   }
 }
