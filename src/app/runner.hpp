@@ -7,7 +7,7 @@
 namespace lb {
 
 /// The scene the game starts in when `--scene` is not given.
-inline constexpr const char* kDefaultScene = "test_yard";
+inline constexpr const char* kDefaultScene = "Splash";
 inline constexpr const char* kFallbackScene = "sample";
 
 /// Returns the process exit code.

@@ -1,0 +1,93 @@
+#include "flow/game_manager.hpp"
+
+#include "controllers/ai_controller.hpp"
+#include "controllers/player_controller.hpp"
+#include "flow/ads_manager.hpp"
+#include "flow/menu_common.hpp"
+#include "motor/character_motor.hpp"
+#include "platform/core/world.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/preferences.hpp"
+
+namespace lb {
+
+GameManager* GameManager::Instance = nullptr;
+
+LB_REGISTER_COMPONENT(GameManager) {
+  type.field("enemy", &GameManager::enemy);
+  type.field("Hero", &GameManager::Hero);
+  type.field("completePanel", &GameManager::completePanel);
+  type.field("GamePlayUI", &GameManager::GamePlayUI);
+  type.field("ConquerSound", &GameManager::ConquerSound);
+  type.field("ConquerClip", &GameManager::ConquerClip);
+  type.state("getLevel", &GameManager::getLevel);
+  type.method<&GameManager::NewAd>("NewAd");
+  type.method<&GameManager::Comp>("Comp");
+  type.method<&GameManager::PauseAction>("PauseAction");
+  type.method<&GameManager::ResumeAction>("ResumeAction");
+  type.needs({"BoxCollider"});
+}
+
+void GameManager::Start() {
+  Instance = this;
+  getLevel = world().service<Preferences>().GetInt("level");
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().CompareTag("WinTrigger")) win();
+}
+
+void GameManager::win() {
+  if (BoxCollider* sensor = GetComponent<BoxCollider>()) sensor->setEnabled(false);
+  if (AudioSource* source = ConquerSound.get()) source->PlayOneShot(ConquerClip);
+  SetShown(GamePlayUI, false);
+  setEnemiesEnabled(false);
+  stopHero();
+  Invoke("NewAd", 1);
+  Invoke("Comp", 2);
+  if (Ads_Manager* ads = Ads_Manager::Instance) ads->HideSmallBanner();
+}
+
+void GameManager::NewAd() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) ads->ShowInterstitial();
+}
+
+void GameManager::Comp() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) ads->ShowLargeBanner();
+  world().service<Analytics>().LevelComplete(getLevel + 1);
+  SetShown(completePanel, true);
+  Preferences& prefs = world().service<Preferences>();
+  prefs.SetInt("level", prefs.GetInt("level") + 1);
+  if (getLevel >= 10) prefs.SetInt("level", 0);
+}
+
+void GameManager::PauseAction() {
+  setEnemiesEnabled(false);
+  stopHero();
+}
+
+void GameManager::ResumeAction() {
+  setEnemiesEnabled(true);
+  if (GameObject* hero = Hero.get())
+    if (CharacterMotor* motor = hero->GetComponent<CharacterMotor>()) motor->Walk.Speed = kResumeWalkSpeed;
+}
+
+void GameManager::setEnemiesEnabled(bool enabled) {
+  for (const Ref<GameObject>& e : enemy)
+    if (GameObject* o = e.get())
+      if (AIController* ai = o->GetComponent<AIController>()) ai->setEnabled(enabled);
+}
+
+void GameManager::stopHero() {
+  GameObject* hero = Hero.get();
+  if (!hero) return;
+  if (CharacterMotor* motor = hero->GetComponent<CharacterMotor>()) motor->Walk.Speed = 0;
+  if (PlayerController* player = hero->GetComponent<PlayerController>()) player->Movement = Vec2(0);
+}
+
+}  // namespace lb

@@ -1,0 +1,114 @@
+#include "flow/level_manager.hpp"
+
+#include "flow/ads_manager.hpp"
+#include "flow/game_manager.hpp"
+#include "flow/menu_common.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/preferences.hpp"
+
+#include <string>
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(LevelManager) {
+  type.field("MusicOnImage", &LevelManager::MusicOnImage);
+  type.field("MusicOffImage", &LevelManager::MusicOffImage);
+  type.field("PausePanel", &LevelManager::PausePanel);
+  type.field("LoadingPanel", &LevelManager::LoadingPanel);
+  type.field("RatePanel", &LevelManager::RatePanel);
+  type.field("GamePlayUI", &LevelManager::GamePlayUI);
+  type.field("Levels", &LevelManager::Levels);
+  type.field("playerNameLabel", &LevelManager::playerNameLabel);
+  type.field("LevelNumber", &LevelManager::LevelNumber);
+  type.state("getLevel", &LevelManager::getLevel);
+  type.state("OrgLevel", &LevelManager::OrgLevel);
+  type.method<&LevelManager::Pause>("Pause");
+  type.method<&LevelManager::Resume>("Resume");
+  type.method<&LevelManager::Restart>("Restart");
+  type.method<&LevelManager::MainMenu>("MainMenu");
+  type.method<&LevelManager::Next>("Next");
+  type.method<&LevelManager::RateUs>("RateUs");
+  type.method<&LevelManager::Ad>("Ad");
+  type.method<&LevelManager::MusicOff>("MusicOff");
+  type.method<&LevelManager::MusicOn>("MusicOn");
+}
+
+void LevelManager::Awake() {
+  Preferences& prefs = world().service<Preferences>();
+  SetLabel(playerNameLabel, prefs.GetString("PLAYERNAME"));
+  getLevel = prefs.GetInt("level");
+  if (getLevel < 0 || getLevel >= static_cast<int>(Levels.size()) || !Levels[getLevel]) {
+    // A hand-edited or stale preferences file must not leave the player in an empty scene.
+    Log::Error("LevelManager on \"" + gameObject().name() + "\": the stored level " + std::to_string(getLevel) +
+               " has no level object (Levels holds " + std::to_string(Levels.size()) + "); playing level 1");
+    getLevel = 0;
+  }
+  SetShown(Levels.empty() ? Ref<GameObject>() : Levels[getLevel], true);
+  ApplySoundState(world(), MusicOnImage, MusicOffImage);
+  OrgLevel = getLevel + 1;
+}
+
+void LevelManager::Start() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) {
+    ads->ShowSmallBanner();
+    ads->HideLargeBanner();
+  }
+  if (getLevel == kLastLevel) SetShown(RatePanel, true);
+  SetLabel(LevelNumber, "LEVEL: " + std::to_string(OrgLevel));
+  world().service<Analytics>().LevelStart(getLevel + 1);
+}
+
+void LevelManager::Pause() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) {
+    ads->ShowVideoOrInterstitial();
+    ads->HideSmallBanner();
+    ads->ShowLargeBanner();
+  }
+  world().setTimeScale(0);
+  if (GameManager* game = GameManager::Instance) game->PauseAction();
+  SetShown(GamePlayUI, false);
+  SetShown(PausePanel, true);
+}
+
+void LevelManager::Resume() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) {
+    ads->HideLargeBanner();
+    ads->ShowSmallBanner();
+  }
+  world().setTimeScale(1);
+  if (GameManager* game = GameManager::Instance) game->ResumeAction();
+  SetShown(PausePanel, false);
+  SetShown(GamePlayUI, true);
+}
+
+void LevelManager::Restart() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) ads->HideLargeBanner();
+  world().setTimeScale(1);
+  SetShown(LoadingPanel, true);
+  world().LoadScene("Scene_1");
+}
+
+void LevelManager::MainMenu() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) {
+    ads->HideLargeBanner();
+    ads->ShowSmallBanner();
+  }
+  world().setTimeScale(1);
+  SetShown(LoadingPanel, true);
+  world().LoadScene("MainMenu");
+}
+
+void LevelManager::Next() {
+  if (Ads_Manager* ads = Ads_Manager::Instance) ads->HideLargeBanner();
+  SetShown(LoadingPanel, true);
+  world().LoadScene(getLevel > 9 ? "MainMenu" : "Scene_1");
+}
+
+void LevelManager::RateUs() { OpenRatePage(world()); }
+void LevelManager::Ad() { OpenPromotionPage(world()); }
+void LevelManager::MusicOff() { SwitchSound(world(), 0, MusicOnImage, MusicOffImage); }
+void LevelManager::MusicOn() { SwitchSound(world(), 1, MusicOnImage, MusicOffImage); }
+
+}  // namespace lb

@@ -1,0 +1,51 @@
+#pragma once
+// The level scene's menus and HUD buttons. At creation it activates the one level object of the stored level
+// ("level", 0..10) out of `Levels`; it pauses and resumes the play, restarts the level, goes back to the main
+// menu, and moves on to the next level (or to the main menu after the last one).
+
+#include "platform/core/component.hpp"
+#include "platform/ui/text.hpp"
+
+#include <vector>
+
+namespace lb {
+
+class LevelManager : public Component {
+  LB_COMPONENT(LevelManager)
+ public:
+  Ref<GameObject> MusicOnImage;
+  Ref<GameObject> MusicOffImage;
+  Ref<GameObject> PausePanel;
+  Ref<GameObject> LoadingPanel;
+  Ref<GameObject> RatePanel;   ///< shown at the start of the last level
+  Ref<GameObject> GamePlayUI;  ///< the controls and counters, hidden while paused
+  std::vector<Ref<GameObject>> Levels;  ///< one inactive object per level, index = level index
+  Ref<Text> playerNameLabel;
+  Ref<Text> LevelNumber;       ///< "LEVEL: " and the level number shown to the player
+
+  /// Index of the last level.
+  static constexpr int kLastLevel = 10;
+
+  void Pause();
+  void Resume();
+  void Restart();
+  void MainMenu();
+  void Next();
+  void RateUs();
+  void Ad();
+  void MusicOff();
+  void MusicOn();
+
+  /// The level index this scene plays.
+  int level() const { return getLevel; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  int getLevel = 0;
+  int OrgLevel = 1;
+};
+
+}  // namespace lb

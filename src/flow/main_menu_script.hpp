@@ -1,0 +1,54 @@
+#pragma once
+// The main menu: on the first launch the name screen (`FirstPanel`) until its confirm button (`SetName`), then
+// the main panel with Play (a loading panel, then the level scene after 4 s), the sound switch, the store links
+// and an exit panel. The player's name is kept under "PLAYERNAME" ("KING" when none was typed).
+
+#include "platform/core/component.hpp"
+#include "platform/ui/text.hpp"
+
+namespace lb {
+
+class Routine;
+
+class MainMenuScript : public Component {
+  LB_COMPONENT(MainMenuScript)
+ public:
+  /// Music and sound on (1) or off (0) for the whole run, across scenes; every launch starts with 1.
+  static int Sound;
+
+  Ref<GameObject> MusicOnImage;   ///< the switch that turns sound on (shown while it is off)
+  Ref<GameObject> MusicOffImage;  ///< the switch that turns sound off (shown while it is on)
+  Ref<GameObject> LoadingPanel;
+  Ref<GameObject> ExitPanel;
+  Ref<GameObject> MainMenuPanel;
+  Ref<GameObject> FirstPanel;     ///< the first-run name screen
+  Ref<Text> playerNameLabel;
+  Ref<Text> UserNameText;         ///< the text of the name field
+
+  /// Seconds the loading panel shows before the level scene loads.
+  static constexpr float kLoadingSeconds = 4;
+
+  /// Shows the stored name, storing the typed one first when none is stored yet.
+  void StartShow();
+  /// The name screen's confirm button.
+  void SetName();
+  void Play();
+  void RateUs();
+  void Ad();
+  void MusicOff();
+  void MusicOn();
+  void Exit();
+  void NoExit();
+  void YesExit();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  Routine loadLevel();
+
+  int getLevel = 0;
+};
+
+}  // namespace lb
