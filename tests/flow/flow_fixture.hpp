@@ -1,0 +1,96 @@
+#pragma once
+// The game's scenes loaded headless as the executable loads them, with the player's data in a fresh temporary
+// folder: preferences and the analytics log can be preset and read back.
+
+#include "flow/ads_manager.hpp"
+#include "flow/game_manager.hpp"
+#include "flow/main_menu_script.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scene/assets.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/services/ad_service.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/application.hpp"
+#include "platform/services/url_opener.hpp"
+#include "platform/services/preferences.hpp"
+#include "platform/services/service_settings.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/ui_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace lb::test {
+
+/// A fresh, empty folder for one test's player data.
+inline std::filesystem::path FreshDataDir() {
+  static int counter = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("ledgeblade_flow_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class FlowTest : public ::testing::Test {
+ protected:
+  FlowTest() {
+    // Each world starts as a fresh launch: no ad gateway yet, sound on.
+    Ads_Manager::Instance = nullptr;
+    GameManager::Instance = nullptr;
+    MainMenuScript::Sound = 1;
+    world.makeCurrent();
+    Assets::setRoot(LB_ASSETS_DIR);
+    world.service<ServiceSettings>().dataDir = dataDir;
+    world.service<SceneManager>();
+    world.service<Input>();
+    world.service<UiSystem>();
+  }
+
+  Preferences& prefs() { return world.service<Preferences>(); }
+
+  /// Loads a scene of the game now; the test fails when it is refused.
+  void load(const std::string& scene) {
+    std::vector<DataError> errors = world.service<SceneManager>().LoadNow(scene);
+    ASSERT_TRUE(errors.empty()) << errors.front().text();
+  }
+  /// Any object by name, active or not.
+  GameObject* find(std::string_view name) const { return world.FindIncludingInactive(name); }
+  bool shown(std::string_view name) const {
+    GameObject* o = find(name);
+    return o && o->activeInHierarchy();
+  }
+  /// A press on a button by path ("CompletePanel/NextButton"), as a player's click.
+  void press(std::string_view path) {
+    GameObject* o = world.Find(path);
+    ASSERT_TRUE(o) << path << " is not shown";
+    Button* button = o->GetComponent<Button>();
+    ASSERT_TRUE(button) << path << " is no button";
+    button->Click();
+  }
+  /// The analytics log as written so far.
+  std::string analytics() const {
+    std::ifstream in(dataDir / "analytics.jsonl");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  /// Seconds of frames of 1/60 s.
+  void run(float seconds) { world.step(static_cast<int>(seconds * 60 + 0.5f)); }
+
+  /// Removed after the world is gone (the world writes the preferences as it goes).
+  struct DataDir {
+    std::filesystem::path path = FreshDataDir();
+    ~DataDir() { std::filesystem::remove_all(path); }
+  } data;
+  const std::filesystem::path& dataDir = data.path;
+  World world;
+};
+
+}  // namespace lb::test
