@@ -44,12 +44,12 @@ LB_RECORD_TYPE(IKChain);
 /// The mirror of one transform of a chain during a solve: the solver's extra turn and the solved world pose.
 class IKTransform {
  public:
-  Quat Change{1, 0, 0, 0};          ///< extra world-space turn on top of the animated rotation
-  const lb::Transform* Link = nullptr;  ///< the real transform mirrored
-  IKTransform* Parent = nullptr;    ///< toward the chain's root; none for the topmost mirror
-  IKTransform* Child = nullptr;     ///< toward the chain's end; none for the end
-  Vec3 Position{0};                 ///< solved world position
-  Quat Rotation{1, 0, 0, 0};        ///< solved world rotation
+  Quat Change{1, 0, 0, 0};              ///< extra world-space turn on top of the animated rotation
+  const lb::Transform* Link = nullptr;  ///< the real transform mirrored; valid during a solve only
+  IKTransform* Parent = nullptr;        ///< toward the chain's root; none for the topmost mirror
+  IKTransform* Child = nullptr;         ///< toward the chain's end; none for the end
+  Vec3 Position{0};                     ///< solved world position
+  Quat Rotation{1, 0, 0, 0};            ///< solved world rotation
 
   /// Mirrors `link` afresh: no turn, no neighbours (the solved pose is left as it was).
   void Reset(const lb::Transform* link);
@@ -57,8 +57,6 @@ class IKTransform {
   Vec3 Forward() const;
   /// Forward kinematics for this mirror and every one below it, from the parent's solved pose.
   void Calc();
-  /// This turn after every turn above it.
-  Quat totalChange() const { return _storedTotalChange; }
 
  private:
   Quat _storedTotalChange{1, 0, 0, 0};
@@ -70,8 +68,8 @@ class IK {
   /// Mirrors available to one solve: `Target` and every transform above it up to the root-most bone.
   static constexpr int kMaxTransforms = 16;
 
-  Ref<GameObject> Target;     ///< the chain's end (a hand, the head)
-  std::span<IKBone> Bones;    ///< bones that may rotate, root first; a view of the settings that supplied them
+  Ref<GameObject> Target;   ///< the chain's end (a hand, the head)
+  std::span<IKBone> Bones;  ///< bones that may rotate, root first; a view of the settings that supplied them
 
   IK() = default;
   IK(const IK&) = delete;
