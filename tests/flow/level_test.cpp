@@ -150,6 +150,22 @@ TEST_F(LevelTest, LastLevelsLeadBackToTheStartAndTheMenu) {
   }
 }
 
+TEST_F(LevelTest, FallingIntoAGapRestartsTheSameLevel) {
+  startLevel(1);  // level 2 opens with a gap
+  Transform* zone = find("Level2")->transform().Find("DeathZone1");
+  ASSERT_TRUE(zone);
+  hero->transform().setPosition(zone->position() + Vec3(0, 2, 0));
+  run(1);
+  EXPECT_FALSE(motor->IsAlive);
+  run(2);
+  hero = world.Find("Hero");
+  ASSERT_TRUE(hero);
+  EXPECT_TRUE(hero->GetComponent<CharacterMotor>()->IsAlive);
+  EXPECT_NEAR(0.0f, hero->transform().position().x, 0.01f);
+  EXPECT_TRUE(find("Level2")->activeSelf());
+  EXPECT_EQ(1, storedLevel());
+}
+
 TEST_F(LevelTest, RestartAndMainMenuResetTheTimeScale) {
   struct Case {
     const char* button;
