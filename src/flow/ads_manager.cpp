@@ -123,9 +123,9 @@ void Ads_Manager::InitVideoAds() {
 }
 
 bool Ads_Manager::CheckInitialization() {
-  if (!isAdInitialized) InitializeAds();
-  else return true;
-  return false;
+  if (isAdInitialized) return true;
+  InitializeAds();
+  return false;  // started now, nothing loaded yet
 }
 
 bool Ads_Manager::IsInternetConnection() { return reachable(); }

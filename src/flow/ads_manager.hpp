@@ -42,12 +42,14 @@ class Ads_Manager : public Component {
   /// Asks reachability afresh.
   bool IsInternetConnection();
 
+  /// Make and load a banner unless it exists (the small one shows once loaded; the others start hidden).
   void RequestBanner();
   void RequestBottomBanner();
   void RequestLargeBanner();
   /// Always a fresh interstitial (a shown one is used up).
   void RequestInterstitial();
 
+  /// Show (when reachable) or hide a banner; either starts the services instead when they do not run yet.
   void ShowSmallBanner();
   void ShowBottomBanner();
   void ShowLargeBanner();
@@ -59,22 +61,30 @@ class Ads_Manager : public Component {
   void ShowInterstitial();
   /// The pause screen's full-screen ad: a ready "video" placement, else the interstitial.
   void ShowVideoOrInterstitial();
+  /// Shows the "video" placement when it is ready.
   void ShowVideoAd();
   void ShowVideo() { ShowVideoAd(); }
+  /// Whether "rewardedVideo" can be shown now (reachable, initialised, ready).
   bool isRewardedReady();
+  /// Shows "rewardedVideo" when ready; a failed showing is logged.
   void ShowRewardedVideoAd();
   void HandleShowResult(ShowResult result);
+  /// Nothing is rewarded yet.
   void Reward() {}
 
   /// Moves the small banner (it is made again at the new place).
   void ChangeBannerTopLeft();
   void ChangeBannerBottomRight();
+  /// Remove a banner / all three (a later request makes them again).
   void DestroySmallBanner();
   void DestroyBottomBanner();
   void DestroyLargeBanner();
   void RemoveBanners();
+  /// Kept for bindings; does nothing.
   void SetFalse() {}
 
+  /// Ad events. The small banner, once loaded, stays visible only in "Splash" and "HomeScene"; a closed
+  /// interstitial is replaced; a tap that leaves the game unwires that ad's handlers.
   void HandleAdLoaded();
   void HandleBottomAdLoaded() { smallBottomBannerOnceLoaded = true; }
   void HandleLargeBannerAdLoaded() { LargeBannerOnceLoaded = true; }

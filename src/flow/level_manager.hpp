@@ -26,13 +26,20 @@ class LevelManager : public Component {
   /// Index of the last level.
   static constexpr int kLastLevel = 10;
 
+  /// The pause button: full-screen ad, large banner, time scale 0, hero and enemies held, the pause panel.
   void Pause();
+  /// Back to play: small banner, time scale 1, hero and enemies released, the controls again.
   void Resume();
+  /// Loads the level scene again (the same stored level).
   void Restart();
+  /// Loads the main menu.
   void MainMenu();
+  /// The complete panel's Next: the level scene again (now at the next level), or the menu after the last.
   void Next();
+  /// Opens the game's store page / a promoted game's page.
   void RateUs();
   void Ad();
+  /// The sound switch (see MainMenuScript::Sound).
   void MusicOff();
   void MusicOn();
 

@@ -32,11 +32,15 @@ class MainMenuScript : public Component {
   void StartShow();
   /// The name screen's confirm button.
   void SetName();
+  /// Hides the small banner, shows an interstitial and the loading panel; the level scene follows after 4 s.
   void Play();
+  /// Opens the game's store page / a promoted game's page.
   void RateUs();
   void Ad();
+  /// Sound off (0) / on (1) for the rest of the run.
   void MusicOff();
   void MusicOn();
+  /// The exit panel with the large banner; NoExit goes back; YesExit ends the program after this frame.
   void Exit();
   void NoExit();
   void YesExit();
