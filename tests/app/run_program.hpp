@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -13,9 +14,15 @@ struct ProgramResult {
   std::string output;  ///< stdout and stderr together
 };
 
-inline ProgramResult RunLedgeblade(const std::string& arguments) {
+/// Runs `ledgeblade ARGUMENTS`. A windowed run is not leak-checked under the sanitizers: SDL's D-Bus link and the
+/// GL driver keep allocations until exit (our own code is checked by the headless runs).
+inline ProgramResult RunLedgeblade(const std::string& arguments, bool windowed = false) {
   ProgramResult r;
-  std::string command = std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1";
+  // Preferences and analytics of these runs go to a scratch folder, never the user's.
+  std::string data = (std::filesystem::temp_directory_path() / "ledgeblade_test_data").string();
+  std::string command = "LEDGEBLADE_DATA_DIR=" + data + " ";
+  if (windowed) command += "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 ";
+  command += std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buffer{};

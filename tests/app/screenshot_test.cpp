@@ -46,7 +46,7 @@ TEST(Screenshot, SampleSceneShowsShapesTitleAndButton) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   std::string png = (std::filesystem::temp_directory_path() / "ledgeblade_sample_screenshot.png").string();
   std::filesystem::remove(png);
-  auto r = lb::testing::RunLedgeblade("--scene sample --frames 10 --size 1280x720 --screenshot " + png);
+  auto r = lb::testing::RunLedgeblade("--scene sample --frames 10 --size 1280x720 --screenshot " + png, true);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   Image image = load(png);
   ASSERT_EQ(image.width, 1280);

@@ -1,19 +1,18 @@
 // The test yard as the player first sees it: the built executable renders 60 frames in a window and saves the
 // last one, which must show the hero, the level and the on-screen controls. Skipped without a display.
 
+#include "app/run_program.hpp"
+
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -39,22 +38,6 @@ struct Shot {
   }
 };
 
-// SDL's D-Bus link and the GL driver keep allocations until exit; the windowed run is not leak-checked (our own
-// code is, in the headless tests).
-std::string run(const std::string& arguments, int& exitCode) {
-  std::string out;
-  const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
-                              std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  int status = pclose(pipe);
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
-
 // Colour classes of the yard's art.
 bool steelBlue(Rgb c) { return c.b > 0.4f && c.b > c.r + 0.15f && c.b > c.g + 0.05f; }
 bool moss(Rgb c) { return c.g > 0.5f && c.g > c.r + 0.1f && c.g > c.b + 0.2f; }
@@ -64,8 +47,8 @@ bool scarfOrPlume(Rgb c) { return c.r > 0.85f && c.b < 0.3f && c.g < 0.85f; }
 TEST(TestYardScreenshot, ShowsTheHeroTheLevelAndTheControls) {
   const std::string path = (std::filesystem::temp_directory_path() / "ledgeblade_test_yard.png").string();
   std::filesystem::remove(path);
-  int code = -1;
-  std::string out = run("--scene test_yard --frames 60 --size 1280x720 --screenshot " + path, code);
+  auto [code, out] = lb::testing::RunLedgeblade("--scene test_yard --frames 60 --size 1280x720 --screenshot " + path,
+                                                /*windowed=*/true);
   if (code != 0 && out.find("no display") != std::string::npos) GTEST_SKIP() << "no display: " << out;
   ASSERT_EQ(code, 0) << out;
 
