@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace lb::testing {
 
@@ -18,9 +19,11 @@ struct ProgramResult {
 /// GL driver keep allocations until exit (our own code is checked by the headless runs).
 inline ProgramResult RunLedgeblade(const std::string& arguments, bool windowed = false) {
   ProgramResult r;
-  // Preferences and analytics of these runs go to a scratch folder, never the user's.
-  std::string data = (std::filesystem::temp_directory_path() / "ledgeblade_test_data").string();
-  std::string command = "LEDGEBLADE_DATA_DIR=" + data + " ";
+  // Preferences and analytics of these runs go to a scratch folder of this test process (unless the test chose
+  // one), never the user's.
+  std::string data =
+      (std::filesystem::temp_directory_path() / ("ledgeblade_test_data_" + std::to_string(::getpid()))).string();
+  std::string command = "LEDGEBLADE_DATA_DIR=${LEDGEBLADE_DATA_DIR:-" + data + "} ";
   if (windowed) command += "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 ";
   command += std::string(LB_EXECUTABLE) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
