@@ -20,6 +20,7 @@ std::string HelpText() {
          "  --size WxH            window size in pixels (default 1280x720)\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
          "  --mobile              behave as a touch device: the on-screen controls follow touches\n"
+         "  --inspector           start with the developer inspector shown (F1 toggles it; needs a window)\n"
          "  --help                this text\n";
 }
 
@@ -50,6 +51,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.fullscreen = true;
     } else if (arg == "--mobile") {
       o.mobile = true;
+    } else if (arg == "--inspector") {
+      o.inspector = true;
     } else if (arg == "--check") {
       o.check = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkPaths.push_back(argv[++i]);

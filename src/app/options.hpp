@@ -21,6 +21,7 @@ struct Options {
   std::string assetsDir;
   bool fullscreen = false;
   bool mobile = false;  ///< behave as a touch device (the on-screen controls read touches)
+  bool inspector = false;  ///< start with the developer inspector shown (windowed runs only)
   int width = 1280, height = 720;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
+#include "platform/devtools/devtools.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_recorder.hpp"
 #include "platform/render/render_service.hpp"
@@ -66,6 +67,7 @@ int RunGame(const Options& options) {
   for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world.layers()))
     std::fprintf(stderr, "%s\n", problem.c_str());
 
+  std::unique_ptr<DevTools> devtools;  // windowed runs only; destroyed before the world
   if (!options.headless) {
     WindowOptions window;
     window.width = options.width;
@@ -78,7 +80,13 @@ int RunGame(const Options& options) {
     }
     // Scripted and recorded runs keep the fixed 1/60 s frame: a script replays exactly only with the frame times
     // it was made with.
-    if (!recorder && options.inputPath.empty()) world.setClock(std::make_unique<SteadyClock>());
+    std::unique_ptr<Clock> clock = std::make_unique<FixedClock>();
+    if (!recorder && options.inputPath.empty()) clock = std::make_unique<SteadyClock>();
+    // The developer inspector (F1) holds the frame loop through the clock; at speed 1, unpaused, it changes nothing.
+    devtools = std::make_unique<DevTools>(world, render);
+    if (!devtools->ready()) std::fprintf(stderr, "ledgeblade: no inspector: %s\n", devtools->error().c_str());
+    world.setClock(devtools->time().wrap(std::move(clock)));
+    devtools->setOpen(options.inspector);
     input.enableGamepads();
   }
 
@@ -105,10 +113,13 @@ int RunGame(const Options& options) {
   long frames = 0;
   while (budget < 0 || frames < budget) {
     if (Window* w = render.window()) {
-      w->pollEvents([&](const SDL_Event& e) { input.handleEvent(e); });
+      w->pollEvents([&](const SDL_Event& e) {
+        if (!devtools || !devtools->handleEvent(e)) input.handleEvent(e);
+      });
       if (w->closeRequested()) break;
     }
-    world.step();
+    if (!devtools || devtools->wantsStep()) world.step();
+    else render.render();  // paused in the inspector: the world stands still, the window stays live
     ++frames;
     if (world.quitRequested()) break;
   }

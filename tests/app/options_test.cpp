@@ -14,7 +14,8 @@ std::optional<Options> parse(std::vector<const char*> args, std::string* error =
 
 TEST(Options, ReadsEveryOption) {
   auto o = parse({"--headless", "--scene", "Scene_1", "--frames", "120", "--dump", "d.json", "--input", "i.txt", "--record", "r.txt",
-                  "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen", "--mobile"});
+                  "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen", "--mobile",
+                  "--inspector"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "Scene_1");
@@ -28,6 +29,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->height, 600);
   EXPECT_TRUE(o->fullscreen);
   EXPECT_TRUE(o->mobile);
+  EXPECT_TRUE(o->inspector);
 }
 
 TEST(Options, CheckTakesTheFollowingPaths) {
