@@ -5,6 +5,7 @@
 #include "flow/menu_common.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/preferences.hpp"
 
@@ -58,6 +59,15 @@ void LevelManager::Start() {
   if (getLevel == kLastLevel) SetShown(RatePanel, true);
   SetLabel(LevelNumber, "LEVEL: " + std::to_string(OrgLevel));
   world().service<Analytics>().LevelStart(getLevel + 1);
+}
+
+// A desktop addition: the pause key does what the pause button and the panel's resume button do, and only while
+// one of them is on screen (not over the complete panel).
+void LevelManager::Update() {
+  static const KeyCode kPauseKey = Input::KeyFromName("Escape");
+  if (!world().service<Input>().GetKeyDown(kPauseKey)) return;
+  if (PausePanel && PausePanel->activeSelf()) Resume();
+  else if (GamePlayUI && GamePlayUI->activeSelf()) Pause();
 }
 
 void LevelManager::Pause() {

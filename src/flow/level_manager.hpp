@@ -49,6 +49,8 @@ class LevelManager : public Component {
  protected:
   void Awake() override;
   void Start() override;
+  /// Escape (and a gamepad's Start, which presses it) pauses and resumes, as the pause button does.
+  void Update() override;
 
  private:
   int getLevel = 0;

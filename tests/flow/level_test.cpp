@@ -104,6 +104,28 @@ TEST_F(LevelTest, PauseHoldsTheHeroAndTheEnemiesUntilResume) {
   EXPECT_GT(heroX(), stopped + 2.0f);
 }
 
+TEST_F(LevelTest, TheEscapeKeyPausesAndResumesButNotOverTheCompletePanel) {
+  startLevel(0);
+  auto tap = [&](const char* key) {
+    InputScript script;
+    std::vector<std::string> errors;
+    uint64_t next = world.time().frameCount;  // scripts count frames from 0: this is the next frame
+    InputScript::Parse(std::to_string(next) + " key down " + key + "\n" + std::to_string(next + 1) + " key up " + key,
+                       "test", script, errors);
+    world.service<Input>().playScript(std::move(script));
+    world.step(2);
+  };
+  tap("Escape");
+  EXPECT_TRUE(shown("PausePanel"));
+  EXPECT_FALSE(shown("GamePlayUI"));
+  tap("Escape");
+  EXPECT_FALSE(shown("PausePanel"));
+  EXPECT_TRUE(shown("GamePlayUI"));
+  reachGoal();
+  tap("Escape");
+  EXPECT_FALSE(shown("PausePanel"));
+}
+
 TEST_F(LevelTest, WinTriggerCompletesTheLevelOnceAndAdvancesProgress) {
   startLevel(0);
   reachGoal();
