@@ -54,10 +54,12 @@ void PlayerController::Update() {
 
   applyKeys(*motor);
 
-  // Gamepad north runs the usable action zone, as the on-screen action button does (its other buttons and the
-  // stick arrive through the keys the input layer presses for them).
+  // Gamepad north and the E key run the usable action zone, as the on-screen action button does (the pad's
+  // other buttons and the stick arrive through the keys the input layer presses for them).
+  static const KeyCode kActionKey = Input::KeyFromName("E");
   Input& input = world().service<Input>();
-  if (action && input.GetGamepadButtonDown(GamepadButton::North)) ExecuteAction(*action, gameObject());
+  if (action && (input.GetGamepadButtonDown(GamepadButton::North) || input.GetKeyDown(kActionKey)))
+    ExecuteAction(*action, gameObject());
 }
 
 void PlayerController::applyKeys(CharacterMotor& motor) {

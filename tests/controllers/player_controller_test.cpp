@@ -142,6 +142,22 @@ TEST(PlayerController, ShowsTheActionButtonExactlyWhileAnActionIsUsable) {
   EXPECT_FALSE(button->activeSelf());
 }
 
+TEST(PlayerController, TheEKeyRunsTheUsableActionZoneOnce) {
+  ControlsScene s;
+  CharacterMotor* motor = s.hero();
+  auto* zone = s.world.CreateObject("Door")->AddComponent<ActionProbe>();
+  s.play("0 key down E\n1 key up E\n");
+  s.frame();
+  EXPECT_TRUE(zone->targets.empty()) << "no usable action zone";
+  s.frame();
+  motor->EnterAction(*zone);
+  s.frame();  // the zone is usable from this frame's late step on
+  s.play("3 key down E\n6 key up E\n");
+  for (int i = 0; i < 4; ++i) s.frame();
+  ASSERT_EQ(zone->targets.size(), 1u) << "held for several frames, run once";
+  EXPECT_EQ(zone->targets[0], &motor->gameObject());
+}
+
 TEST(TouchButtons, ForwardOnePressToTheirMotor) {
   ControlsScene s;
   CharacterMotor* motor = s.hero();
