@@ -14,10 +14,6 @@
 
 namespace lb {
 
-// Last of all overlay passes. It draws with GL at once, so the game's own overlay commands (drawn after every
-// pass) still land on top of it where they overlap.
-static constexpr int kPassOrder = std::numeric_limits<int>::max();
-
 bool InspectorKeepsEvent(const SDL_Event& e, const InspectorFocus& focus) {
   bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
   if (key && e.key.keysym.scancode == DevTools::kToggleScancode) return true;
@@ -58,14 +54,14 @@ DevTools::DevTools(World& world, RenderService& render) : _world(world), _render
   }
   _ready = true;
   _rows.reserve(256);
-  _pass = render.addOverlayPass(kPassOrder, [this] {
+  _pass = render.addAfterOverlayPass([this] {
     if (_open) drawFrame();
   });
 }
 
 DevTools::~DevTools() {
   if (!_ready) return;
-  _render.removeOverlayPass(_pass);
+  _render.removeAfterOverlayPass(_pass);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

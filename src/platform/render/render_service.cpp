@@ -72,6 +72,16 @@ void RenderService::removeOverlayPass(int id) {
   std::erase_if(_passes, [id](const OverlayPass& p) { return p.id == id; });
 }
 
+int RenderService::addAfterOverlayPass(std::function<void()> pass) {
+  const int id = _nextPassId++;
+  _afterPasses.push_back(OverlayPass{id, 0, std::move(pass)});
+  return id;
+}
+
+void RenderService::removeAfterOverlayPass(int id) {
+  std::erase_if(_afterPasses, [id](const OverlayPass& p) { return p.id == id; });
+}
+
 void RenderService::runOverlayPasses() {
   bool guiDone = false;
   // Walked on a copy: a pass may add or remove passes; those changes count from the next frame.
@@ -198,6 +208,8 @@ void RenderService::render() {
   runOverlayPasses();
   if (_gpu) {
     _gpu->drawOverlay(_overlay, _stats);
+    _passesWalked = _afterPasses;  // a pass may add or remove passes
+    for (const OverlayPass& p : _passesWalked) p.run();
     _gpu->endFrame();
     _window->present();
   }

@@ -6,8 +6,8 @@
 //   3. overlay passes in ascending order; the immediate-mode GUI hooks (`World::runGuiHooks`) run after the
 //      passes ordered below `kGuiHooksOrder` and before the rest (later passes draw on top). The screen UI adds its own pass (`addOverlayPass`) and emits its commands there, not in
 //      its service's `render()`, which may run before this one;
-//   4. with a window: the overlay commands are drawn in the order emitted, the frame is kept for screenshots and
-//      presented.
+//   4. with a window: the overlay commands are drawn in the order emitted, then the after-overlay passes (developer
+//      tools drawing with the GPU), and the frame is kept for screenshots and presented.
 // Headless (no window) steps 2 and 4 are skipped: the overlay commands stay readable until the next render.
 
 #include "platform/core/world.hpp"
@@ -84,6 +84,11 @@ class RenderService : public WorldService {
   /// Returns an id for `removeOverlayPass`.
   int addOverlayPass(int order, std::function<void()> pass);
   void removeOverlayPass(int id);
+  /// Adds a function that draws with the GPU itself after the overlay, just before the frame is kept and
+  /// presented (developer tools drawn over the game's HUD); called only with a window, in the order added.
+  /// Returns an id for `removeAfterOverlayPass`.
+  int addAfterOverlayPass(std::function<void()> pass);
+  void removeAfterOverlayPass(int id);
 
   /// The main camera (see `Camera::main`), or nullptr.
   Camera* mainCamera() const;
@@ -126,6 +131,7 @@ class RenderService : public WorldService {
   Overlay _overlay;
   std::vector<OverlayPass> _passes;
   std::vector<OverlayPass> _passesWalked;
+  std::vector<OverlayPass> _afterPasses;
   int _nextPassId = 1;
   std::vector<Camera*> _cameras;
   std::vector<MeshRenderer*> _renderers;
