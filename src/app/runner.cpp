@@ -1,9 +1,6 @@
 #include "app/runner.hpp"
 
 #include "app/project_settings.hpp"
-#include "platform/physics/physics_world.hpp"
-#include "platform/physics/raycast_hit.hpp"
-
 #include "platform/animation/animation_assets.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
@@ -11,6 +8,8 @@
 #include "platform/devtools/devtools.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_recorder.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/raycast_hit.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
