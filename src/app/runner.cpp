@@ -1,5 +1,6 @@
 #include "app/runner.hpp"
 
+#include "app/ground_probe.hpp"
 #include "app/project_settings.hpp"
 #include "platform/animation/animation_assets.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -9,7 +10,6 @@
 #include "platform/input/input.hpp"
 #include "platform/input/input_recorder.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/physics/raycast_hit.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
@@ -53,16 +53,7 @@ int RunGame(const Options& options) {
   audio.assetsRoot = Assets::root();
   world.service<AudioSystem>().configure(audio);
   RenderService& render = world.service<RenderService>();
-  PhysicsWorld& physics = world.service<PhysicsWorld>();
-  // Blob shadows rest on the solid world, never on characters or trigger volumes.
-  render.setGroundProbe([&physics](Vec3 origin, float maxDistance, Vec3& point, Vec3& normal) {
-    RaycastHit hit;
-    uint32_t mask = kDefaultRaycastMask & ~(1u << kLayerCharacter) & ~(1u << kLayerFallen);
-    if (!physics.RaycastClosest(origin, Vec3(0, -1, 0), maxDistance, hit, mask)) return false;
-    point = hit.point;
-    normal = hit.normal;
-    return true;
-  });
+  render.setGroundProbe(SolidGroundProbe(world.service<PhysicsWorld>()));
   for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world.layers()))
     std::fprintf(stderr, "%s\n", problem.c_str());
 
