@@ -56,7 +56,10 @@ bool Character::CanSeePosition(Vec3 position, float delta) const {
   float dist = Length(d);
   d = Normalized(d);
   auto& hits = sightHits();
-  int count = camera->world().service<PhysicsWorld>().Raycast(origin, d, kInfinity, hits.data(), kSightHitCapacity);
+  // Only world walls short of the target can block: asking for nothing else keeps a crowd of characters, or
+  // scenery beyond the target, from filling the buffer and pushing a wall out of it.
+  int count = camera->world().service<PhysicsWorld>().Raycast(origin, d, dist, hits.data(), kSightHitCapacity,
+                                                              1u << kLayerDefault);
   for (int i = 0; i < count; ++i) {
     const RaycastHit& hit = hits[i];
     if (!hit.collider->isTrigger && hit.collider->gameObject().layer() == kLayerDefault &&

@@ -27,7 +27,10 @@ void EffectBurst::Awake() {
 
 void EffectBurst::Update() {
   if (Lifetime <= 0) return;
+  // A finished one-shot burst already shows its last pose; moving the pieces again would only mark them changed.
+  const bool settled = !Loop && _age >= Lifetime;
   _age += time().deltaTime();
+  if (settled) return;
   const float phase = Loop ? std::fmod(_age, Lifetime) / Lifetime : std::min(_age / Lifetime, 1.0f);
   // Quick out, slow finish: the distance covered eases out like a puff losing its push.
   const float travelled = Lifetime * (phase - 0.5f * phase * phase);

@@ -67,8 +67,8 @@ void EnemyDisplayManager::LateUpdate() {
     for (const Character& c : Characters::All()) {
       GameObject* object = c.Object.get();
       if (!object || object == Player.get()) continue;
-      const Vec3 v = c.ViewportPoint(kBarHeight);
       if (!c.IsInSight(kSightHeight, kSightMargin)) continue;
+      const Vec3 v = c.ViewportPoint(kBarHeight);
       _keep.emplace_back(object);
       GameObject* bar = barOf(object);
       if (!bar && !(bar = makeBar(*object))) continue;

@@ -221,6 +221,18 @@ TEST_F(Sight, OnlySolidWorldWallsMoreThanHalfAUnitInFrontBlock) {
   }
 }
 
+TEST_F(Sight, AWallIsFoundAmongMoreCollidersThanTheHitBuffer) {
+  // A crowd between the camera and the wall and scenery beyond the target: more hits than the sight buffer
+  // holds, none of which can block.
+  for (int i = 0; i < 20; ++i) {
+    scene.box("Crowd", Vec3(0, 0, 1 + i * 0.15f), Vec3(1, 1, 0.1f))->setLayer(kLayerCharacter);
+    scene.box("Beyond", Vec3(0, 0, 12 + i), Vec3(1, 1, 0.1f));
+  }
+  EXPECT_TRUE(sees(Vec3(0, 0, 10)));
+  scene.box("Wall", Vec3(0, 0, 5), Vec3(4, 4, 0.1f));
+  EXPECT_FALSE(sees(Vec3(0, 0, 10)));
+}
+
 // CharacterTime keeps one character at real speed through a hit pause; others stand still.
 TEST(CharacterTimeInPause, OnlyTheCharacterWithCharacterTimeKeepsMoving) {
   MotorScene scene;
