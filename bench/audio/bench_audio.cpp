@@ -1,5 +1,5 @@
-// What sound costs: making every shipped effect at start-up, and one frame of the audio system with every voice
-// busy on moving sources.
+// What sound costs: making every shipped effect and tune at start-up, and one frame of the audio system with
+// every voice busy on moving sources.
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/sound_file.hpp"
@@ -12,13 +12,20 @@
 namespace lb {
 namespace {
 
-void SynthesiseShippedSounds(benchmark::State& state) {
+// The shipped sounds that are (not) background tunes.
+std::vector<SynthSound> shippedSounds(bool music) {
   std::vector<SynthSound> sounds;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LB_ASSETS_DIR) / "sounds")) {
     SynthSound s;
     std::vector<std::string> errors;
-    if (LoadSoundFile(entry.path(), entry.path().filename().string(), s, errors)) sounds.push_back(s);
+    if (LoadSoundFile(entry.path(), entry.path().filename().string(), s, errors) && (s.loop > 0) == music)
+      sounds.push_back(s);
   }
+  return sounds;
+}
+
+void SynthesiseShippedSounds(benchmark::State& state) {
+  const std::vector<SynthSound> sounds = shippedSounds(state.range(0) != 0);
   std::vector<int16_t> samples;
   size_t total = 0;
   for (auto _ : state)
@@ -30,7 +37,8 @@ void SynthesiseShippedSounds(benchmark::State& state) {
   state.counters["sounds"] = static_cast<double>(sounds.size());
   state.counters["samples/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
-BENCHMARK(SynthesiseShippedSounds)->Unit(benchmark::kMillisecond);
+// 0: the effects; 1: the looping tunes (each made once, when a scene first plays it).
+BENCHMARK(SynthesiseShippedSounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void FrameWithEveryVoiceBusy(benchmark::State& state) {
   World world;

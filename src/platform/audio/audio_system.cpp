@@ -7,6 +7,7 @@
 #include "platform/core/log.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #ifndef LB_DEFAULT_ASSETS_DIR
@@ -52,8 +53,12 @@ bool AudioSystem::ensureDevice() {
     reported = true;
     return false;
   }
+  std::unordered_map<AudioClip*, SynthSound> pending;
+  pending.swap(_unrendered);
+  for (auto& [clip, sound] : pending) fillClip(*clip, sound);
   for (auto& [name, clip] : _clips)
-    if (clip) clip->deviceBuffer = _device.createBuffer(clip->samples.data(), clip->samples.size(), clip->sampleRate);
+    if (clip && !clip->deviceBuffer)
+      clip->deviceBuffer = _device.createBuffer(clip->samples.data(), clip->samples.size(), clip->sampleRate);
   updateListener();
   return true;
 }
@@ -84,8 +89,8 @@ const AudioClip* AudioSystem::addClip(const std::string& name, const SynthSound&
       _device.stop(i);
     }
   _device.destroyBuffer(existing.deviceBuffer);
-  Synthesize(sound, existing.samples);
-  existing.deviceBuffer = _device.createBuffer(existing.samples.data(), existing.samples.size(), existing.sampleRate);
+  existing.deviceBuffer = 0;
+  fillClip(existing, sound);
   return &existing;
 }
 
@@ -94,11 +99,22 @@ const AudioClip* AudioSystem::storeClip(const std::string& name, const SynthSoun
   auto clip = std::make_unique<AudioClip>();
   clip->name = name;
   clip->sampleRate = kSynthSampleRate;
-  Synthesize(sound, clip->samples);
-  clip->deviceBuffer = _device.createBuffer(clip->samples.data(), clip->samples.size(), clip->sampleRate);
+  fillClip(*clip, sound);
   AudioClip* raw = clip.get();
   _clips[name] = std::move(clip);
   return raw;
+}
+
+void AudioSystem::fillClip(AudioClip& clip, const SynthSound& sound) {
+  clip.frames = static_cast<size_t>(std::lround(sound.duration() * kSynthSampleRate));
+  if (!_device.isOpen()) {
+    clip.samples.clear();
+    _unrendered[&clip] = sound;
+    return;
+  }
+  _unrendered.erase(&clip);
+  Synthesize(sound, clip.samples);
+  clip.deviceBuffer = _device.createBuffer(clip.samples.data(), clip.samples.size(), clip.sampleRate);
 }
 
 // ---- voices ----------------------------------------------------------------------------------------------------
@@ -146,7 +162,7 @@ VoiceParams AudioSystem::paramsOf(const Voice& v, const AudioSource* source) con
 }
 
 void AudioSystem::playOn(AudioSource& source, const AudioClip* clip, float volumeScale, bool mainVoice) {
-  if (!clip || clip->samples.empty()) return;
+  if (!clip || clip->frames == 0) return;
   if (mainVoice)
     for (int i = 0; i < kMaxVoices; ++i)
       if (_voices[i].active && _voices[i].mainVoice && _voices[i].owner == source.handle()) {
@@ -168,7 +184,7 @@ void AudioSystem::PlayClipAtPoint(const AssetPath& path, Vec3 position, float vo
 }
 
 void AudioSystem::PlayClipAtPoint(const AudioClip* clip, Vec3 position, float volume) {
-  if (!clip || clip->samples.empty()) return;
+  if (!clip || clip->frames == 0) return;
   const int index = takeVoice();
   Voice& v = _voices[index];
   v.owner = HandleId{};
@@ -193,6 +209,14 @@ bool AudioSystem::isPlayingOn(const AudioSource& source) const {
   for (const Voice& v : _voices)
     if (v.active && v.owner == source.handle() && now < v.endsAt) return true;
   return false;
+}
+
+float AudioSystem::heardVolumeOf(const AudioSource& source) const {
+  const double now = _world.time().realTime;
+  for (const Voice& v : _voices)
+    if (v.active && v.mainVoice && v.owner == source.handle() && now < v.endsAt)
+      return _listenerVolume * paramsOf(v, &source).gain;
+  return 0;
 }
 
 void AudioSystem::StopAll() {

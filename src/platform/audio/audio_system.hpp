@@ -4,6 +4,9 @@
 // run for their clip's length and end; `isPlaying` answers alike) but nothing is heard: game logic never
 // depends on whether a device exists.
 //
+// Clips are measured when first named but only rendered once an output device is open: a silent world (headless
+// runs, tests) never pays for synthesising a tune nobody hears.
+//
 // Time: voices run on the world's real time (not game time), so a hit pause or a paused game does not stretch
 // them, and a headless run with its virtual clock is deterministic.
 
@@ -76,6 +79,9 @@ class AudioSystem : public WorldService {
   /// Stops every voice of a source.
   void stopOn(const AudioSource& source);
   bool isPlayingOn(const AudioSource& source) const;
+  /// The level 0..1 at which the source's own clip reaches the ears before distance: listener volume × the
+  /// source's volume; 0 while its own clip does not play. The same with or without a device.
+  float heardVolumeOf(const AudioSource& source) const;
   /// Listeners register while enabled; the latest one is heard from.
   void addListener(AudioListener& listener);
   void removeListener(AudioListener& listener);
@@ -99,6 +105,8 @@ class AudioSystem : public WorldService {
 
   bool ensureDevice();
   const AudioClip* storeClip(const std::string& name, const SynthSound& sound);
+  /// Measures `clip` from `sound`; renders and uploads it when the device is open, else keeps the recipe.
+  void fillClip(AudioClip& clip, const SynthSound& sound);
   int takeVoice();
   void startVoice(int index, const AudioClip* clip, double now);
   VoiceParams paramsOf(const Voice& v, const AudioSource* source) const;
@@ -109,6 +117,7 @@ class AudioSystem : public WorldService {
   AudioDevice _device;
   bool _deviceTried = false;
   std::unordered_map<std::string, std::unique_ptr<AudioClip>> _clips;  ///< nullptr: known broken
+  std::unordered_map<AudioClip*, SynthSound> _unrendered;              ///< what to render when a device opens
   std::array<Voice, kMaxVoices> _voices{};
   uint64_t _serial = 0;
   std::vector<HandleId> _listeners;  ///< enabled listeners, latest last

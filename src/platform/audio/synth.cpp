@@ -23,7 +23,7 @@ float envelope(const SynthLayer& l, float t) {
   if (t < l.attack) level = t / l.attack;
   else if (t < l.attack + l.decay) level = 1 - (1 - l.sustain) * (t - l.attack) / l.decay;
   else level = l.sustain;
-  if (l.release > 0) level *= std::min(1.0f, (l.duration - t) / l.release);
+  if (l.release > 0 && l.duration - t < l.release) level *= (l.duration - t) / l.release;
   return std::max(0.0f, level);
 }
 
@@ -65,28 +65,41 @@ void renderLayer(const SynthLayer& raw, std::vector<float>& mix) {
   if (count == 0 || l.volume <= 0) return;
   const float sweepRatio = l.frequencyEnd > 0 ? l.frequencyEnd / l.frequency : 1.0f;
   const float cutoffEnd = l.lowPassEnd > 0 ? l.lowPassEnd : l.lowPass;
+  // A steady pitch and cutoff skip their per-sample pow, exp and divisions (a tune has millions of such samples).
+  const bool sweeps = sweepRatio != 1.0f, cutoffSweeps = cutoffEnd != l.lowPass;
+  const bool vibrato = l.vibratoRate > 0 && l.vibratoDepth > 0, steady = !sweeps && !vibrato;
+  const float steadyStep = l.frequency / kSynthSampleRate;
+  float alpha = 1 - std::exp(-kTwoPi * l.lowPass / kSynthSampleRate);
   uint32_t noiseState = l.seed ? l.seed : 0x9E3779B9u;
   float noise = 0, phase = 0, filtered = 0;
   for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
     const float t = static_cast<float>(i) / kSynthSampleRate;
-    const float u = t / l.duration;
-    float freq = l.frequency * std::pow(sweepRatio, u);
-    if (l.vibratoRate > 0 && l.vibratoDepth > 0)
-      freq *= std::exp2(l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t) / 12.0f);
-    phase += freq / kSynthSampleRate;
+    const float u = sweeps || cutoffSweeps ? t / l.duration : 0;
+    if (steady) {
+      phase += steadyStep;
+    } else {
+      float freq = sweeps ? l.frequency * std::pow(sweepRatio, u) : l.frequency;
+      if (vibrato) freq *= std::exp2(l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t) / 12.0f);
+      phase += freq / kSynthSampleRate;
+    }
     if (phase >= 1 || i == 0) {
       phase -= std::floor(phase);
       noise = static_cast<float>(xorshift(noiseState) >> 8) / static_cast<float>(1u << 23) * 2 - 1;
     }
     float x = oscillator(l.waveform, phase, l.duty, noise);
     if (l.lowPass > 0) {
-      const float cutoff = l.lowPass + (cutoffEnd - l.lowPass) * u;
-      const float alpha = 1 - std::exp(-kTwoPi * cutoff / kSynthSampleRate);
+      if (cutoffSweeps) alpha = 1 - std::exp(-kTwoPi * (l.lowPass + (cutoffEnd - l.lowPass) * u) / kSynthSampleRate);
       filtered += alpha * (x - filtered);
       x = filtered;
     }
     mix[first + i] += x * envelope(l, t) * l.volume;
   }
+}
+
+float layersEnd(const std::vector<SynthLayer>& layers) {
+  float end = 0;
+  for (const SynthLayer& l : layers) end = std::max(end, std::max(0.0f, l.start) + std::max(0.0f, l.duration));
+  return end;
 }
 
 SynthLayer layer(Waveform w, float freq, float freqEnd, float duration, float volume) {
@@ -121,14 +134,17 @@ SynthLayer at(SynthLayer l, float start) {
 }  // namespace
 
 float SynthSound::duration() const {
-  float end = 0;
-  for (const SynthLayer& l : layers) end = std::max(end, std::max(0.0f, l.start) + std::max(0.0f, l.duration));
-  return end;
+  return std::isfinite(loop) && loop > 0 ? loop : layersEnd(layers);
 }
 
 void Synthesize(const SynthSound& sound, std::vector<int16_t>& out) {
-  std::vector<float> mix(static_cast<size_t>(std::lround(sound.duration() * kSynthSampleRate)), 0.0f);
+  const size_t length = static_cast<size_t>(std::lround(sound.duration() * kSynthSampleRate));
+  const size_t rung = static_cast<size_t>(std::lround(layersEnd(sound.layers) * kSynthSampleRate));
+  std::vector<float> mix(std::max(length, rung), 0.0f);
   for (const SynthLayer& l : sound.layers) renderLayer(l, mix);
+  // Folding the tail over the start is the same signal a listener hears from the second time round on.
+  for (size_t i = length; i < mix.size() && length > 0; ++i) mix[i % length] += mix[i];
+  mix.resize(length);
   float peak = 0;
   for (float s : mix) peak = std::max(peak, std::fabs(s));
   const float gain = peak > kSynthCeiling ? kSynthCeiling / peak : 1.0f;

@@ -34,7 +34,10 @@ struct SynthLayer {
 /// A whole sound: its layers mixed together.
 struct SynthSound {
   std::vector<SynthLayer> layers;
-  /// Length in seconds: where the last layer ends.
+  /// Seconds; > 0 makes the sound a loop of exactly this length: whatever still rings at the end is mixed into
+  /// the beginning, so the last sample runs on into the first without a click. 0: a one-shot.
+  float loop = 0;
+  /// Length in seconds: the loop length, else where the last layer ends.
   float duration() const;
 };
 
