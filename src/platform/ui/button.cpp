@@ -12,6 +12,7 @@ LB_DESCRIBE_RECORD(ButtonBinding, r) {
 
 LB_REGISTER_COMPONENT(Button) {
   type.field("interactable", &Button::interactable);
+  type.field("navigable", &Button::navigable);
   type.field("onClick", &Button::onClick);
   type.state("_pressedBy", &Button::_pressedBy);
   type.method<&Button::Click>("Click");

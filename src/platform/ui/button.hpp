@@ -22,6 +22,8 @@ class Button : public Component {
   LB_COMPONENT(Button)
  public:
   bool interactable = true;
+  /// Whether arrow keys and a gamepad may select it; false for in-game HUD buttons, whose keys drive the hero.
+  bool navigable = true;
   std::vector<ButtonBinding> onClick;
 
   /// Calls every binding, as a click does (whether or not `interactable`). A binding that does not resolve is

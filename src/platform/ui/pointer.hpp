@@ -18,9 +18,11 @@ namespace lb {
 
 class GameObject;
 
-/// Pointer ids: a finger id (0, 1, ...), the mouse, or a press made by scripted input.
+/// Pointer ids: a finger id (0, 1, ...), the mouse, a press made by scripted input or by the keyboard's
+/// (or a gamepad's) click on the selected element.
 inline constexpr int kMousePointer = -1;
 inline constexpr int kScriptedPointer = -2;
+inline constexpr int kKeyboardPointer = -3;
 inline constexpr int kNoPointer = -10;
 
 struct PointerEvent {

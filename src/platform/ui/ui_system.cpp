@@ -8,6 +8,7 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/navigation.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 
@@ -55,6 +56,8 @@ UiSystem::UiSystem(World& world) : _world(world), _input(world.service<Input>())
   _canvases.reserve(8);
   _drawOrder.reserve(8);
   _fields.reserve(8);
+  _selectables.reserve(32);
+  _selectableRects.reserve(32);
   // Services live as long as their world, so the pass never outlives this one in use.
   RenderService& render = world.service<RenderService>();
   render.addOverlayPass(kOverlayOrder, [this, &render] { Draw(render.overlay()); });
@@ -110,6 +113,7 @@ std::string UiSystem::PathOf(const GameObject& object) {
 // ---- the input phase -------------------------------------------------------------------------------------------
 
 void UiSystem::input() {
+  bool wasEditing = focused() != nullptr;
   typing();
   _fields.clear();
   walk([&](GameObject& object, RectTransform&) {
@@ -129,6 +133,7 @@ void UiSystem::input() {
     if (!Press(press.name))
       Log::Warning(_input.scriptSource() + ":" + std::to_string(press.line) + ": \"ui press " + press.name +
                    "\" finds no active, interactable UI element of that name");
+  navigate(wasEditing);
 }
 
 void UiSystem::typing() {
@@ -144,6 +149,7 @@ void UiSystem::typing() {
 }
 
 void UiSystem::pointerDown(int pointerId, Vec2 position, Vec2 delta) {
+  _selected = nullptr;  // back to pointing: the ring would only be in the way
   GameObject* hit = Raycast(position);
   if (!hit) {
     focus(nullptr);
@@ -210,6 +216,25 @@ void UiSystem::pointerUp(int pointerId, Vec2 position) {
   }
 }
 
+void UiSystem::gatherSelectables() {
+  _selectables.clear();
+  _selectableRects.clear();
+  const Canvas* last = nullptr;
+  walk([&](GameObject& object, RectTransform& rect) {
+    if (!IsSelectable(object)) return;
+    const Canvas* canvas = nullptr;
+    for (Transform* t = &object.transform(); t && !canvas; t = t->parent())
+      if (auto* c = t->gameObject().GetComponent<Canvas>(); c && !c->isNested()) canvas = c;
+    if (canvas != last) {  // canvases come in drawing order: only the topmost one's are kept
+      _selectables.clear();
+      _selectableRects.clear();
+      last = canvas;
+    }
+    _selectables.push_back(&object);
+    _selectableRects.push_back(rect.placedRect());
+  });
+}
+
 bool UiSystem::Press(std::string_view nameOrPath) {
   GameObject* object = _world.Find(nameOrPath);
   if (!object) return false;
@@ -223,9 +248,11 @@ bool UiSystem::Press(std::string_view nameOrPath) {
 void UiSystem::Draw(Overlay& overlay) {
   bool caretOn = std::fmod(_world.time().realtimeSinceStartup(), 1.0f) < 0.5f;
   InputField* editing = focused();
+  GameObject* selection = selected();
   walk([&](GameObject& object, RectTransform& rect) {
     Rect r = rect.placedRect();
     float scale = rect.transform().lossyScale().y;  // reference pixels to screen pixels
+    if (&object == selection) drawSelection(overlay, object, r, scale);
     if (auto* image = object.GetComponent<Image>(); image && image->enabled()) {
       Color color = image->color;
       if (auto* button = object.GetComponent<Button>(); button && button->enabled()) {

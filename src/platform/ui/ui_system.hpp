@@ -7,7 +7,11 @@
 //      under it: pointer-down handlers hear it (see pointer.hpp), an input field takes the focus, a button
 //      becomes pressed; a pointer that hits nothing takes the focus away;
 //   3. every pointer that went up clicks the button it pressed when it is still over it;
-//   4. scripted `ui press NAME` presses the named element as a tap on its centre would.
+//   4. scripted `ui press NAME` presses the named element as a tap on its centre would;
+//   5. keyboard navigation (see navigation.hpp): an arrow key that went down moves the selection among the
+//      selectable elements of the topmost canvas that has any, Return (or Space, unless a field was being
+//      edited) presses the selected one as a tap would. With no selectable element on screen (a level being
+//      played) the keys are left to the game.
 // Drawing is an overlay pass of the renderer: canvases in ascending `sortingOrder`, each tree parent first and
 // children in order; later elements draw over earlier ones and are hit first.
 
@@ -50,6 +54,9 @@ class UiSystem : public WorldService {
   InputField* focused() const;
   /// Gives the keyboard focus to a field (nullptr: to none).
   void focus(InputField* field);
+  /// The button or input field the arrow keys (or a gamepad) selected, or nullptr: none until the first arrow
+  /// key, and none again once it is deactivated, made not interactable, or a pointer goes down.
+  GameObject* selected() const;
 
   /// Emits this frame's UI into an overlay (the renderer's pass calls it; tests may too).
   void Draw(Overlay& overlay);
@@ -75,6 +82,9 @@ class UiSystem : public WorldService {
   void pointerUp(int pointerId, Vec2 position);
   bool deliverDown(GameObject& hit, const PointerEvent& event, bool click);
   void typing();
+  void navigate(bool wasEditing);
+  void gatherSelectables();
+  void drawSelection(Overlay& overlay, const GameObject& object, Rect r, float scale);
 
   World& _world;
   Input& _input;
@@ -83,6 +93,11 @@ class UiSystem : public WorldService {
   std::vector<InputField*> _fields;  ///< reused by every input phase
   std::array<Hold, 12> _holds{};  ///< one per pointer that holds a button down
   Ref<InputField> _focused;
+  Ref<GameObject> _selected;
+  Vec2 _selectedAt{0};  ///< centre of the last selection, pixels: where navigation resumes after a drop
+  bool _hadSelection = false;
+  std::vector<GameObject*> _selectables;  ///< the topmost canvas's, reused by every navigation key
+  std::vector<Rect> _selectableRects;
 };
 
 }  // namespace lb
