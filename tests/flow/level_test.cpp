@@ -126,6 +126,29 @@ TEST_F(LevelTest, TheEscapeKeyPausesAndResumesButNotOverTheCompletePanel) {
   EXPECT_FALSE(shown("PausePanel"));
 }
 
+TEST_F(LevelTest, ResumingWithTheSpaceKeyDoesNotAlsoJump) {
+  startLevel(0);
+  world.step(30);  // standing on the ground
+  float groundY = hero->transform().position().y;
+  uint64_t f = world.time().frameCount;  // scripts count frames from 0: this is the next frame
+  std::string text;
+  for (auto [frame, event] : std::vector<std::pair<uint64_t, const char*>>{
+           {f, "key down Escape"}, {f + 1, "key up Escape"},  // pause
+           {f + 3, "key down Down"}, {f + 4, "key up Down"},  // select the panel's first button: Resume
+           {f + 6, "key down Space"}, {f + 40, "key up Space"}})  // press it, and keep holding Space
+    text += std::to_string(frame) + " " + event + "\n";
+  InputScript script;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(InputScript::Parse(text, "test", script, errors));
+  world.service<Input>().playScript(std::move(script));
+  world.step(8);
+  EXPECT_FALSE(shown("PausePanel"));
+  EXPECT_TRUE(shown("GamePlayUI"));
+  float highest = groundY;
+  for (int i = 0; i < 30; ++i, world.step()) highest = std::max(highest, hero->transform().position().y);
+  EXPECT_LT(highest, groundY + 0.05f) << "the Space that resumed the level made the hero jump";
+}
+
 TEST_F(LevelTest, WinTriggerCompletesTheLevelOnceAndAdvancesProgress) {
   startLevel(0);
   reachGoal();

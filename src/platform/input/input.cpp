@@ -248,6 +248,7 @@ void Input::release(KeyCode key, uint8_t source) {
   if (_sources[k] == 0) {
     _held[k] = false;
     _up[k] = true;
+    _swallowed[k] = false;
   }
 }
 

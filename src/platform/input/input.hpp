@@ -76,9 +76,14 @@ class Input : public WorldService {
   /// The key of an SDL key name (case ignored), or kNoKey.
   static KeyCode KeyFromName(std::string_view name);
   /// Held at the end of this frame's input phase.
-  bool GetKey(KeyCode key) const { return valid(key) && _held[static_cast<size_t>(key)]; }
+  bool GetKey(KeyCode key) const { return valid(key) && _held[static_cast<size_t>(key)] && !_swallowed[static_cast<size_t>(key)]; }
   /// Went down in this frame (first source to press it).
-  bool GetKeyDown(KeyCode key) const { return valid(key) && _down[static_cast<size_t>(key)]; }
+  bool GetKeyDown(KeyCode key) const { return valid(key) && _down[static_cast<size_t>(key)] && !_swallowed[static_cast<size_t>(key)]; }
+  /// Takes this press of a key for itself (a menu pressed with it): the key reads as neither down nor held until it
+  /// is let go, so the play resumed by the press does not act on it too.
+  void Swallow(KeyCode key) {
+    if (valid(key) && _held[static_cast<size_t>(key)]) _swallowed[static_cast<size_t>(key)] = true;
+  }
   /// Went up in this frame (last source let go).
   bool GetKeyUp(KeyCode key) const { return valid(key) && _up[static_cast<size_t>(key)]; }
   /// By name, as KeyFromName reads it; an unknown name reads as not pressed.
@@ -161,6 +166,7 @@ class Input : public WorldService {
 
   World& _world;
   std::bitset<kKeyCount> _held, _down, _up;
+  std::bitset<kKeyCount> _swallowed;  ///< held keys taken by `Swallow` until released
   std::array<uint8_t, kKeyCount> _sources{};  ///< which sources hold each key
 
   Vec2 _mouse{0}, _previousMouse{0};

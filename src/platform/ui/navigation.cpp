@@ -94,8 +94,10 @@ void UiSystem::navigate(bool wasEditing) {
   const Arrow* arrow = nullptr;
   for (const Arrow& a : kArrows)
     if (_input.GetKeyDown(a.key)) arrow = &a;
-  bool submit = _input.GetKeyDown(kSpace);
-  for (KeyCode key : kSubmitKeys) submit = submit || _input.GetKeyDown(key);
+  KeyCode submitKey = _input.GetKeyDown(kSpace) ? kSpace : kNoKey;
+  for (KeyCode key : kSubmitKeys)
+    if (submitKey == kNoKey && _input.GetKeyDown(key)) submitKey = key;
+  bool submit = submitKey != kNoKey;
   if (!arrow && !submit) return;
 
   gatherSelectables();
@@ -115,6 +117,8 @@ void UiSystem::navigate(bool wasEditing) {
     }
   }
   if (submit && current >= 0) {
+    // The press is the menu's: a resumed level must not also jump on that Space.
+    _input.Swallow(submitKey);
     GameObject& object = *_selectables[current];
     deliverDown(object, PointerEvent{kKeyboardPointer, _selectableRects[current].center(), Vec2(0), &object}, true);
   }
