@@ -34,9 +34,8 @@ World::World() : _clock(std::make_unique<FixedClock>()) { s_current = this; }
 
 World::~World() {
   s_current = this;
-  for (GameObject* root : std::vector<GameObject*>(_roots)) Destroy(root);
   for (const auto& o : _objects)
-    if (o && !o->_parent) Destroy(o.get());  // templates and other hidden roots
+    if (o && !o->_parent) Destroy(o.get());  // every root, the hidden ones included
   processDestructions();
   _routines.clear();
   _services.clear();
@@ -45,16 +44,12 @@ World::~World() {
 
 // ---- objects -----------------------------------------------------------------------------------------------------
 
-void World::registerObject(GameObject& object) {
-  object._worldIndex = _objects.size();
-  ++_objectCount;
-}
-
 GameObject* World::BeginObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* o = owned.get();
   o->_constructing = true;
-  registerObject(*o);
+  o->_worldIndex = _objects.size();
+  ++_objectCount;
   _objects.push_back(std::move(owned));
   if (parent) {
     o->_parent = parent;

@@ -147,14 +147,16 @@ class World {
   template <class T>
   T* findService() const;
 
-  // ---- internal, used by objects and components ----
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  // Called by objects, components and transforms as their state changes.
   void objectActivityChanged(GameObject& object, bool nowActive);
   void componentEnabledChanged(Component& component);
   void componentAttached(Component& component);
-  void registerObject(GameObject& object);
   void parentChanged(GameObject& object, GameObject* oldParent);
 
- private:
   struct HookList {
     std::vector<Component*> items;
     int walking = 0;
