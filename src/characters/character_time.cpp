@@ -46,8 +46,8 @@ void CharacterTime::Update() {
   Animator* animator = _animator.get();
   Rigidbody* body = _body.get();
   if (!motor || !animator || !body) return;
-  if (const MethodInfo* fixedStep = motor->componentType().findMethod("PerformPixedUpdate"))
-    fixedStep->call(*motor, MessageArg(_dt));
+  if (!_fixedStep) _fixedStep = motor->componentType().findMethod("PerformPixedUpdate");
+  if (_fixedStep) _fixedStep->call(*motor, MessageArg(_dt));
   animator->Advance(_dt);
   // The physics engine integrates only the scaled share of time; this one moves the body by the rest.
   transform().setPosition(transform().position() + body->velocity() * _dt);

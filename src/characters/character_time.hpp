@@ -27,6 +27,7 @@ class CharacterTime : public Component {
   Ref<Animator> _animator;
   Ref<Rigidbody> _body;
   Ref<CharacterMotor> _motor;
+  const MethodInfo* _fixedStep = nullptr;  // the motor's registered fixed step, found on first use
 };
 
 }  // namespace lb

@@ -440,7 +440,12 @@ void CharacterMotor::updateSpeedUp(float dt) {
   // while a speed-up runs: normal speed (1) is above the threshold too, and a streak at walking pace reads wrong.
   if (Component* trail = SpeedTrail.component()) {
     bool show = _speedTimer > kEpsilon && _speedUp > kTrailSpeedUp;
-    if (const MethodInfo* m = trail->componentType().findMethod(show ? "Show" : "Hide")) m->call(*trail, {});
+    if (const ComponentType& type = trail->componentType(); &type != _trailType) {
+      _trailType = &type;
+      _trailShow = type.findMethod("Show");
+      _trailHide = type.findMethod("Hide");
+    }
+    if (const MethodInfo* m = show ? _trailShow : _trailHide) m->call(*trail, {});
   }
 }
 

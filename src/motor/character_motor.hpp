@@ -344,6 +344,11 @@ class CharacterMotor : public Component {
   float _armIKIntensity = 0;
   float _headIKIntensity = 0;
   float _hipIKIntensity = 0;
+
+  // not state: the speed trail's registered operations, looked up once per trail type
+  const ComponentType* _trailType = nullptr;
+  const MethodInfo* _trailShow = nullptr;
+  const MethodInfo* _trailHide = nullptr;
 };
 
 }  // namespace lb
