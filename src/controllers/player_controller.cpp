@@ -41,10 +41,7 @@ void PlayerController::Update() {
   if (!motor) return;
 
   Component* action = motor->Action<Component>();
-  if (GameObject* button = ActionUI.get()) {
-    const bool usable = action != nullptr;
-    if (button->activeSelf() != usable) button->SetActive(usable);
-  }
+  if (GameObject* button = ActionUI.get()) button->SetActive(action != nullptr);
 
   // A fallen hero takes no other input and keeps asking to get up; the motor honours it only while alive.
   if (motor->IsFalling()) {

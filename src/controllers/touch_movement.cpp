@@ -17,10 +17,6 @@ void moveKeepingDepth(GameObject* object, Vec2 pixel) {
   Transform& t = object->transform();
   t.setPosition(Vec3(pixel.x, pixel.y, t.position().z));
 }
-
-void setShown(GameObject* object, bool shown) {
-  if (object && object->activeSelf() != shown) object->SetActive(shown);
-}
 }  // namespace
 
 LB_REGISTER_COMPONENT(TouchMovement) {
@@ -97,18 +93,18 @@ void TouchMovement::showActive() {
   moveKeepingDepth(Control.get(), _pixel);
   if (GameObject* selection = Selection.get()) {
     moveKeepingDepth(selection, _pixel);
-    setShown(selection, true);
+    selection->SetActive(true);
   }
   if (GameObject* center = Center.get()) {
     moveKeepingDepth(center, _center);
-    setShown(center, true);
+    center->SetActive(true);
   }
 }
 
 void TouchMovement::showIdle() {
   if (GameObject* control = Control.get()) control->transform().setPosition(transform().position());
-  setShown(Selection.get(), false);
-  setShown(Center.get(), false);
+  if (GameObject* selection = Selection.get()) selection->SetActive(false);
+  if (GameObject* center = Center.get()) center->SetActive(false);
 }
 
 bool TouchMovement::process(int id, Vec2 pixel, Vec2 delta, bool wasPressed, bool canBegin) {

@@ -24,10 +24,6 @@ constexpr const char* kGetHitState = "Get Hit";
 
 // An unnamed attack state never matches: the animator's empty "no state" record must not count as one.
 bool isNamed(const AnimatorStateInfo& info, const std::string& name) { return !name.empty() && info.IsName(name); }
-
-void setShown(GameObject* object, bool shown) {
-  if (object && object->activeSelf() != shown) object->SetActive(shown);
-}
 }  // namespace
 
 bool CharacterMotor::canStartCombo() const {
@@ -68,8 +64,8 @@ void CharacterMotor::updateWeapons() {
   const bool hanging = IsHangingOnRope() || IsHangingOnEdge();
   if (hanging) _wantsToAttack = false;
   lb::Weapon* weapon = Weapon.get();
-  setShown(weapon ? &weapon->gameObject() : nullptr, !hanging);
-  setShown(Shield.get(), !hanging);
+  if (weapon) weapon->gameObject().SetActive(!hanging);
+  if (GameObject* shield = Shield.get()) shield->SetActive(!hanging);
 
   if (!weapon) return;
   if (!_isDoingCombo) _comboIndex = 0;
