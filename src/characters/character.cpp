@@ -113,7 +113,7 @@ void Characters::Register(CharacterMotor* motor) {
   bool matched = false;
   for (Character& entry : s_list)
     if (entry.Motor.id() == motor->handle()) {
-      entry = Build(*motor);
+      entry = c;
       matched = true;
     }
   if (!matched) s_list.push_back(c);
