@@ -1,20 +1,12 @@
 #include "platform/animation/json_node.hpp"
 
+#include "platform/scene/data_file.hpp"
+
 #include <cmath>
 
 namespace lb::animdata {
 
 namespace {
-std::string escapePointer(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 const char* kindName(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::object: return "an object";
@@ -35,11 +27,11 @@ Node Node::operator[](std::string_view key) const {
   if (!_value->is_object()) fail("expected an object, found " + std::string(kindName(*_value)));
   auto it = _value->find(key);
   if (it == _value->end()) fail("missing \"" + std::string(key) + "\"");
-  return Node(*it, *_file, _path + "/" + escapePointer(key));
+  return Node(*it, *_file, PointerTo(_path, key));
 }
 
 Node Node::operator[](size_t index) const {
-  return Node((*_value)[index], *_file, _path + "/" + std::to_string(index));
+  return Node((*_value)[index], *_file, PointerTo(_path, index));
 }
 
 void Node::expectObject(std::initializer_list<std::string_view> allowed) const {
