@@ -129,6 +129,8 @@ const DrawList& RenderService::buildDrawList() {
   // Frustum planes (inward normals) from the combined matrix; a sphere wholly outside one is not drawn.
   const Mat4 m = glm::transpose(viewProjection);
   const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  float planeLengths[6];
+  for (int i = 0; i < 6; ++i) planeLengths[i] = glm::length(Vec3(planes[i]));
   const Vec3 eye = camera->transform().position();
   const Vec3 forward = camera->transform().forward();
 
@@ -141,8 +143,8 @@ const DrawList& RenderService::buildDrawList() {
     const Vec3 center = TransformPoint(model, mesh->boundsCenter());
     const float radius = mesh->boundsRadius() * scale;
     bool outside = false;
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), center) + p.w < -radius * glm::length(Vec3(p))) outside = true;
+    for (int i = 0; i < 6 && !outside; ++i)
+      outside = glm::dot(Vec3(planes[i]), center) + planes[i].w < -radius * planeLengths[i];
     if (outside) {
       list.culled++;
       continue;
