@@ -209,7 +209,7 @@ void ControllerPlayer::advanceLayer(int li, float dt, float animatorSpeed, Vec3&
     if (const TransitionDef* t = findTransition(def, l)) startTransition(l, *t);
 
   if (l.next >= 0) {
-    float w = Clamp01(l.elapsed / l.duration);
+    float w = l.fade();
     advanceState(li, l.current, l.currentTime, dt, animatorSpeed, 1 - w, root);
     advanceState(li, l.next, l.nextTime, dt, animatorSpeed, w, root);
     l.elapsed += dt * transitionSpeed;
@@ -231,7 +231,7 @@ void ControllerPlayer::advanceLayer(int li, float dt, float animatorSpeed, Vec3&
     startTransition(l, t);
     if (l.next >= 0) {
       l.elapsed = rest * transitionSpeed;
-      advanceState(li, l.next, l.nextTime, rest, animatorSpeed, Clamp01(l.elapsed / l.duration), root);
+      advanceState(li, l.next, l.nextTime, rest, animatorSpeed, l.fade(), root);
       finishIfDone();
     } else {
       advanceState(li, l.current, l.currentTime, rest, animatorSpeed, 1, root);
@@ -258,7 +258,7 @@ void ControllerPlayer::advance(float dt, float animatorSpeed) {
     float posed = 0;
     auto share = [&](int s, float w) { return defs[li].states[s].motions.empty() ? 0.0f : w; };
     if (l.next >= 0) {
-      float w = Clamp01(l.elapsed / l.duration);
+      float w = l.fade();
       posed = share(l.current, 1 - w) + share(l.next, w);
     } else {
       posed = share(l.current, 1);
@@ -293,7 +293,7 @@ void ControllerPlayer::evaluate(const Pose& bind, Pose& out) const {
     sum.rotation.fill(Quat(0, 0, 0, 0));
     sum.position.fill(Vec3(0));
     const Pose& fallback = li == 0 ? bind : out;
-    float w = l.next >= 0 ? Clamp01(l.elapsed / l.duration) : 0;
+    float w = l.next >= 0 ? l.fade() : 0;
     const StateDef& current = def.states[l.current];
     accumulateState(current, l.currentTime, 1 - w, fallback, sum);
     float posed = current.motions.empty() ? 0 : 1 - w;

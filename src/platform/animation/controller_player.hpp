@@ -71,6 +71,8 @@ class ControllerPlayer {
     float elapsed = 0;   ///< seconds of the running transition
     float duration = 0;  ///< seconds
     float weight = 1;
+    /// Share of the next state in the running transition, 0..1.
+    float fade() const { return Clamp01(elapsed / duration); }
   };
 
   float effectiveSpeed(const StateDef& s, float animatorSpeed) const;
