@@ -166,14 +166,11 @@ void Ads_Manager::RequestInterstitial() {
 }
 
 void Ads_Manager::showBanner(AdHandle banner) {
-  if (!reachable()) return;
-  if (isAdInitialized) ads().Show(banner);
-  else InitializeAds();
+  if (reachable() && CheckInitialization()) ads().Show(banner);
 }
 
 void Ads_Manager::hideBanner(AdHandle banner) {
-  if (isAdInitialized) ads().Hide(banner);
-  else InitializeAds();
+  if (CheckInitialization()) ads().Hide(banner);
 }
 
 void Ads_Manager::ShowSmallBanner() { showBanner(smallbannerView); }
@@ -184,20 +181,12 @@ void Ads_Manager::HideBottomBanner() { hideBanner(smallBottomBannerView); }
 void Ads_Manager::HideLargeBanner() { hideBanner(largebannerView); }
 
 void Ads_Manager::ShowInterstitial() {
-  if (!reachable()) return;
-  if (!isAdInitialized) {
-    InitializeAds();
-    return;
-  }
+  if (!reachable() || !CheckInitialization()) return;
   if (ads().state(interstitial) == AdState::Loaded) ads().Show(interstitial);
 }
 
 void Ads_Manager::ShowVideoOrInterstitial() {
-  if (!reachable()) return;
-  if (!isAdInitialized) {
-    InitializeAds();
-    return;
-  }
+  if (!reachable() || !CheckInitialization()) return;
   if (videos().IsReady("video") && videos().IsShowableAd("video")) videos().Show("video");
   else ShowInterstitial();
 }
@@ -207,11 +196,7 @@ void Ads_Manager::ShowVideoAd() {
 }
 
 bool Ads_Manager::isRewardedReady() {
-  if (!reachable()) return false;
-  if (!isAdInitialized) {
-    InitializeAds();
-    return false;
-  }
+  if (!reachable() || !CheckInitialization()) return false;
   return videos().IsReady("rewardedVideo");
 }
 
