@@ -173,7 +173,7 @@ Routine Executor::Run(GameObject* selfObject, GameObject* otherObject, std::vect
   std::vector<GameObject*> objects, targets;  // reused by every command
 
   for (size_t position = 0; position < commands.size(); ++position) {
-    const CommandDesc c = commands[position];
+    const CommandDesc& c = commands[position];
     c.Object.Get(self.get(), other.get(), actors, objects);
     c.Target.Get(self.get(), other.get(), actors, targets);
     Context cx{world, self.get(), listener, actors};
