@@ -1,6 +1,7 @@
 // The executable from a first launch: Splash → MainMenu → the name screen → level 1, played to its end with
 // scripted presses, then the dump, the preferences and the analytics log read back.
 
+#include "../services/temp_dir.hpp"
 #include "app/run_program.hpp"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace lb {
 namespace {
@@ -24,9 +24,8 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 TEST(FlowRun, FirstLaunchReachesAndFinishesLevelOne) {
-  auto dir = std::filesystem::temp_directory_path() / ("ledgeblade_flow_run_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   std::string dump = (dir / "dump.json").string();
   ::setenv("LEDGEBLADE_DATA_DIR", (dir / "data").c_str(), 1);  // the player's data goes to the temporary folder
   auto r = testing::RunLedgeblade("--headless --frames 950 --input " LB_FLOW_DIR "/flow_run.input --dump " + dump);
@@ -53,7 +52,6 @@ TEST(FlowRun, FirstLaunchReachesAndFinishesLevelOne) {
   for (const char* event : {R"("event": "custom", "name": "0.02")", R"("event": "levelStart", "level": 1,)",
                             R"("event": "levelComplete", "level": 1,)"})
     EXPECT_NE(std::string::npos, log.find(event)) << event << " in\n" << log;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

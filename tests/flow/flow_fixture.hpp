@@ -2,6 +2,8 @@
 // The game's scenes loaded headless as the executable loads them, with the player's data in a fresh temporary
 // folder: preferences and the analytics log can be preset and read back.
 
+#include "../services/temp_dir.hpp"
+
 #include "flow/ads_manager.hpp"
 #include "flow/game_manager.hpp"
 #include "flow/main_menu_script.hpp"
@@ -22,21 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace lb::test {
-
-/// A fresh, empty folder for one test's player data.
-inline std::filesystem::path FreshDataDir() {
-  static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("ledgeblade_flow_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 class FlowTest : public ::testing::Test {
  protected:
@@ -76,20 +66,16 @@ class FlowTest : public ::testing::Test {
   }
   /// The analytics log as written so far.
   std::string analytics() const {
-    std::ifstream in(dataDir / "analytics.jsonl");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    Assets::readFile(dataDir / "analytics.jsonl", text);
+    return text;
   }
   /// Seconds of frames of 1/60 s.
   void run(float seconds) { world.step(static_cast<int>(seconds * 60 + 0.5f)); }
 
   /// Removed after the world is gone (the world writes the preferences as it goes).
-  struct DataDir {
-    std::filesystem::path path = FreshDataDir();
-    ~DataDir() { std::filesystem::remove_all(path); }
-  } data;
-  const std::filesystem::path& dataDir = data.path;
+  TempDir data;
+  const std::filesystem::path& dataDir = data.path();
   World world;
 };
 
