@@ -24,17 +24,13 @@ LB_REGISTER_COMPONENT(CharacterEffects) {
   type.method<&CharacterEffects::OnHit>("OnHit");
 }
 
-void CharacterEffects::instantiate(const Ref<GameObject>& effectTemplate, Vec3 position) {
-  SpawnEffect(world(), effectTemplate, position);
-}
-
 void CharacterEffects::OnLand(float speed) {
-  instantiate(speed >= BigLandThreshold ? BigLand : SmallLand, transform().position());
+  SpawnEffect(world(), speed >= BigLandThreshold ? BigLand : SmallLand, transform().position());
 }
 
-void CharacterEffects::OnStep(Vec3 position) { instantiate(Step, position); }
+void CharacterEffects::OnStep(Vec3 position) { SpawnEffect(world(), Step, position); }
 
-void CharacterEffects::OnHit(const lb::Hit& hit) { instantiate(Hit, hit.Position); }
+void CharacterEffects::OnHit(const lb::Hit& hit) { SpawnEffect(world(), Hit, hit.Position); }
 
 void CharacterEffects::OnSlide(Vec3 position) {
   if (!_slide) _slide = CloneEffect(world(), Slide, position);

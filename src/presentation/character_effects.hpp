@@ -36,8 +36,6 @@ class CharacterEffects : public Component {
   /// Seconds a released slide effect has left to let its particles and sound die down.
   static constexpr float kSlideLinger = 4;
 
-  void instantiate(const Ref<GameObject>& effectTemplate, Vec3 position);
-
   Ref<GameObject> _slide;
   int _slideCounter = 0;
 };

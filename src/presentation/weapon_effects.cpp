@@ -20,17 +20,13 @@ LB_REGISTER_COMPONENT(WeaponEffects) {
   type.method<&WeaponEffects::OnFinishAttack>("OnFinishAttack");
 }
 
-void WeaponEffects::instantiate(const Ref<GameObject>& effectTemplate, Vec3 position) {
-  SpawnEffect(world(), effectTemplate, position);
-}
-
 void WeaponEffects::OnHitTarget(const lb::Hit& hit) {
-  instantiate(Hit, hit.Position);
+  SpawnEffect(world(), Hit, hit.Position);
   if (PerformPauses) HitPauseManager::Pause(hit.HitPauseDuration, hit.HitPauseDelay);
 }
 
 void WeaponEffects::OnAttack(const lb::Attack& attack) {
-  instantiate(Attack, transform().position());
+  SpawnEffect(world(), Attack, transform().position());
   if (lb::Trail* trail = Trail.get()) trail->SetMaterialOverride(MaterialAssets::Find(attack.TrailMaterialOverride));
 }
 

@@ -26,9 +26,6 @@ class WeaponEffects : public Component {
   void OnInitiateAttack();
   /// "OnFinishAttack": the trail fades out.
   void OnFinishAttack();
-
- private:
-  void instantiate(const Ref<GameObject>& effectTemplate, Vec3 position);
 };
 
 }  // namespace lb
