@@ -15,22 +15,15 @@ LB_DESCRIBE_RECORD(TargetDesc, r) {
 void TargetDesc::Get(GameObject* self, GameObject* other, std::span<const Ref<GameObject>> actors,
                      std::vector<GameObject*>& out) const {
   out.clear();
-  switch (Target) {
-    case lb::Target::Specific:
-    case lb::Target::Self:
-    case lb::Target::Actor:
-    case lb::Target::Tag:
-    case lb::Target::Other: get(Target, self, other, actors, out); return;
-    case lb::Target::Find: {
-      // The bases go first into `out`, the finds after them; then the bases are dropped (no second list).
-      get(static_cast<lb::Target>(FindTarget), self, other, actors, out);
-      const size_t bases = out.size();
-      for (size_t i = 0; i < bases; ++i) find(out[i]->transform(), out);
-      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(bases));
-      return;
-    }
-    default: return;
+  if (Target != lb::Target::Find) {
+    get(Target, self, other, actors, out);
+    return;
   }
+  // The bases go first into `out`, the finds after them; then the bases are dropped (no second list).
+  get(static_cast<lb::Target>(FindTarget), self, other, actors, out);
+  const size_t bases = out.size();
+  for (size_t i = 0; i < bases; ++i) find(out[i]->transform(), out);
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(bases));
 }
 
 std::vector<GameObject*> TargetDesc::Get(GameObject* self, GameObject* other,
