@@ -49,6 +49,10 @@ LB_REGISTER_COMPONENT(Ads_Manager) {
 AdService& Ads_Manager::ads() const { return world().service<AdService>(); }
 VideoAdService& Ads_Manager::videos() const { return world().service<VideoAdService>(); }
 
+bool Ads_Manager::videoShowable(std::string_view placement) const {
+  return videos().IsReady(placement) && videos().IsShowableAd(placement);
+}
+
 bool Ads_Manager::reachable() {
   isInternet = world().service<Reachability>().IsReachable();
   return isInternet;
@@ -187,12 +191,12 @@ void Ads_Manager::ShowInterstitial() {
 
 void Ads_Manager::ShowVideoOrInterstitial() {
   if (!reachable() || !CheckInitialization()) return;
-  if (videos().IsReady("video") && videos().IsShowableAd("video")) videos().Show("video");
+  if (videoShowable("video")) videos().Show("video");
   else ShowInterstitial();
 }
 
 void Ads_Manager::ShowVideoAd() {
-  if (videos().IsReady("video") && videos().IsShowableAd("video")) videos().Show("video");
+  if (videoShowable("video")) videos().Show("video");
 }
 
 bool Ads_Manager::isRewardedReady() {
@@ -201,7 +205,7 @@ bool Ads_Manager::isRewardedReady() {
 }
 
 void Ads_Manager::ShowRewardedVideoAd() {
-  if (!videos().IsReady("rewardedVideo") || !videos().IsShowableAd("rewardedVideo")) return;
+  if (!videoShowable("rewardedVideo")) return;
   Ref<Ads_Manager> self(this);
   videos().Show("rewardedVideo", [self](ShowResult result) {
     if (Ads_Manager* m = self.get()) m->HandleShowResult(result);

@@ -110,6 +110,8 @@ class Ads_Manager : public Component {
  private:
   AdService& ads() const;
   VideoAdService& videos() const;
+  /// Whether the video placement is both ready and allowed to show now.
+  bool videoShowable(std::string_view placement) const;
   bool reachable();
   /// Wires `events(ad)` to methods of this component through a weak reference.
   template <class Fn>
