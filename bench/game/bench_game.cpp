@@ -40,7 +40,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace lb {
@@ -240,10 +239,9 @@ BENCHMARK(BM_FrameTestYard)->Iterations(kTimedFrames)->UseManualTime()->Unit(ben
 /// The arena with its own two enemies replaced by `count` soldiers in rows beside the hero, all within waking
 /// distance; the floor is made deep enough for the rows. Written into `dir`; returns the file.
 fs::path WriteCrowdedArena(const fs::path& dir, int count) {
-  std::ifstream in(Assets::root() / "scenes/arena.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, true, true);
+  std::string text;
+  Assets::readFile(Assets::root() / "scenes/arena.json", text);
+  nlohmann::json scene = nlohmann::json::parse(text, nullptr, true, true);
   constexpr int kColumns = 8;
   const int rows = (count + kColumns - 1) / kColumns;
   nlohmann::json objects = nlohmann::json::array();
