@@ -1,6 +1,6 @@
 #include "platform/input/input_script.hpp"
 
-#include <SDL2/SDL.h>
+#include "platform/input/input.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -68,11 +68,11 @@ std::string parseLine(std::string_view rest, InputScriptEvent& e) {
     else if (action == "up") e.kind = Kind::KeyUp;
     else return "expects \"key down NAME\" or \"key up NAME\"";
     if (rest.empty()) return "expects a key name (SDL names: Left, Right, Up, Down, Space, 1, Escape...)";
-    std::string name(rest);  // names may contain spaces ("Left Shift")
-    SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
-    if (code == SDL_SCANCODE_UNKNOWN)
-      return "unknown key \"" + name + "\" (SDL names: Left, Right, Up, Down, Space, 1, Escape...)";
-    e.code = static_cast<int>(code);
+    // Names may contain spaces ("Left Shift").
+    KeyCode code = Input::KeyFromName(rest);
+    if (code == kNoKey)
+      return "unknown key \"" + std::string(rest) + "\" (SDL names: Left, Right, Up, Down, Space, 1, Escape...)";
+    e.code = code;
     return "";
   }
   if (device == "touch") {
