@@ -84,10 +84,7 @@ const AudioClip* AudioSystem::addClip(const std::string& name, const SynthSound&
   // Refill in place so pointers handed out earlier stay valid.
   AudioClip& existing = *it->second;
   for (int i = 0; i < kMaxVoices; ++i)
-    if (_voices[i].active && _voices[i].clip == &existing) {
-      _voices[i].active = false;
-      _device.stop(i);
-    }
+    if (_voices[i].active && _voices[i].clip == &existing) stopVoice(i);
   _device.destroyBuffer(existing.deviceBuffer);
   existing.deviceBuffer = 0;
   fillClip(existing, sound);
@@ -119,6 +116,11 @@ void AudioSystem::fillClip(AudioClip& clip, const SynthSound& sound) {
 
 // ---- voices ----------------------------------------------------------------------------------------------------
 
+void AudioSystem::stopVoice(int index) {
+  _device.stop(index);
+  _voices[index].active = false;
+}
+
 int AudioSystem::takeVoice() {
   int oldest = 0, oldestOneShot = -1;
   for (int i = 0; i < kMaxVoices; ++i) {
@@ -129,8 +131,7 @@ int AudioSystem::takeVoice() {
   }
   // All busy: a finished-soon one-shot goes before a loop, which would leave a hole the player notices.
   const int stolen = oldestOneShot >= 0 ? oldestOneShot : oldest;
-  _device.stop(stolen);
-  _voices[stolen].active = false;
+  stopVoice(stolen);
   return stolen;
 }
 
@@ -165,10 +166,7 @@ void AudioSystem::playOn(AudioSource& source, const AudioClip* clip, float volum
   if (!clip || clip->frames == 0) return;
   if (mainVoice)
     for (int i = 0; i < kMaxVoices; ++i)
-      if (_voices[i].active && _voices[i].mainVoice && _voices[i].owner == source.handle()) {
-        _device.stop(i);
-        _voices[i].active = false;
-      }
+      if (_voices[i].active && _voices[i].mainVoice && _voices[i].owner == source.handle()) stopVoice(i);
   const int index = takeVoice();
   Voice& v = _voices[index];
   v.owner = source.handle();
@@ -198,10 +196,7 @@ void AudioSystem::PlayClipAtPoint(const AudioClip* clip, Vec3 position, float vo
 
 void AudioSystem::stopOn(const AudioSource& source) {
   for (int i = 0; i < kMaxVoices; ++i)
-    if (_voices[i].active && _voices[i].owner == source.handle()) {
-      _device.stop(i);
-      _voices[i].active = false;
-    }
+    if (_voices[i].active && _voices[i].owner == source.handle()) stopVoice(i);
 }
 
 bool AudioSystem::isPlayingOn(const AudioSource& source) const {
@@ -220,10 +215,7 @@ float AudioSystem::heardVolumeOf(const AudioSource& source) const {
 }
 
 void AudioSystem::StopAll() {
-  for (int i = 0; i < kMaxVoices; ++i) {
-    _device.stop(i);
-    _voices[i].active = false;
-  }
+  for (int i = 0; i < kMaxVoices; ++i) stopVoice(i);
 }
 
 int AudioSystem::playingVoiceCount() const {
@@ -273,8 +265,7 @@ void AudioSystem::endFrame() {
     if (v.owner) {
       source = static_cast<AudioSource*>(Handles::Resolve(v.owner));
       if (!source) {
-        _device.stop(i);
-        v.active = false;
+        stopVoice(i);
         continue;
       }
     }

@@ -108,6 +108,7 @@ class AudioSystem : public WorldService {
   /// Measures `clip` from `sound`; renders and uploads it when the device is open, else keeps the recipe.
   void fillClip(AudioClip& clip, const SynthSound& sound);
   int takeVoice();
+  void stopVoice(int index);
   void startVoice(int index, const AudioClip* clip, double now);
   VoiceParams paramsOf(const Voice& v, const AudioSource* source) const;
   void updateListener();

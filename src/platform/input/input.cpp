@@ -324,18 +324,19 @@ void Input::touchUp(int index) {
 }
 
 // A finger that is down and not yet lifted.
+bool Input::touchIsDown(size_t index) const {
+  return _touches[index].phase != TouchPhase::Ended && !_touchSlots[index].endNextFrame;
+}
+
 int Input::touchIndex(int fingerId) const {
   for (size_t i = 0; i < _touchCount; ++i)
-    if (_touches[i].fingerId == fingerId && _touches[i].phase != TouchPhase::Ended && !_touchSlots[i].endNextFrame)
-      return static_cast<int>(i);
+    if (_touches[i].fingerId == fingerId && touchIsDown(i)) return static_cast<int>(i);
   return -1;
 }
 
 int Input::touchIndexOfSdl(int64_t sdlFinger) const {
   for (size_t i = 0; i < _touchCount; ++i)
-    if (_touchSlots[i].sdlFinger == sdlFinger && _touches[i].phase != TouchPhase::Ended &&
-        !_touchSlots[i].endNextFrame)
-      return static_cast<int>(i);
+    if (_touchSlots[i].sdlFinger == sdlFinger && touchIsDown(i)) return static_cast<int>(i);
   return -1;
 }
 

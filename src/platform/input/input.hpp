@@ -157,6 +157,7 @@ class Input : public WorldService {
   void touchDown(int fingerId, int64_t sdlFinger, Vec2 position);
   void touchMove(int index, Vec2 position);
   void touchUp(int index);
+  bool touchIsDown(size_t index) const;
   int touchIndex(int fingerId) const;
   int touchIndexOfSdl(int64_t sdlFinger) const;
   int freeFingerId() const;

@@ -28,21 +28,14 @@ std::string_view nextWord(std::string_view& rest) {
   return word;
 }
 
-bool parseFrame(std::string_view word, uint64_t& out) {
-  if (word.empty()) return false;
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && p == word.data() + word.size();
-}
-
-bool parseInt(std::string_view word, int& out) {
+// The whole word as one number, nothing before or after it.
+template <class T>
+bool parseNumber(std::string_view word, T& out) {
   auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
   return !word.empty() && ec == std::errc() && p == word.data() + word.size();
 }
 
-bool parseFloat(std::string_view word, float& out) {
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return !word.empty() && ec == std::errc() && p == word.data() + word.size() && std::isfinite(out);
-}
+bool parseFloat(std::string_view word, float& out) { return parseNumber(word, out) && std::isfinite(out); }
 
 // Reads "X Y" (or nothing when optional) from `rest`; returns an error text or empty.
 std::string parsePoint(std::string_view& rest, InputScriptEvent& e, bool optional) {
@@ -58,7 +51,7 @@ std::string parsePoint(std::string_view& rest, InputScriptEvent& e, bool optiona
 std::string parseLine(std::string_view rest, InputScriptEvent& e) {
   using Kind = InputScriptEvent::Kind;
   std::string_view frame = nextWord(rest);
-  if (!parseFrame(frame, e.frame)) return "expects a frame number first, got \"" + std::string(frame) + "\"";
+  if (!parseNumber(frame, e.frame)) return "expects a frame number first, got \"" + std::string(frame) + "\"";
   std::string_view device = nextWord(rest);
   std::string error;
 
@@ -82,7 +75,7 @@ std::string parseLine(std::string_view rest, InputScriptEvent& e) {
     else if (action == "up") e.kind = Kind::TouchUp;
     else return "expects \"touch down|move|up ID ...\"";
     std::string_view id = nextWord(rest);
-    if (!parseInt(id, e.code) || e.code < 0) return "expects a finger id (0 or more), got \"" + std::string(id) + "\"";
+    if (!parseNumber(id, e.code) || e.code < 0) return "expects a finger id (0 or more), got \"" + std::string(id) + "\"";
     error = parsePoint(rest, e, e.kind == Kind::TouchUp);
   } else if (device == "mouse") {
     std::string_view action = nextWord(rest);
