@@ -5,15 +5,15 @@
 
 namespace lb {
 
-VideoAdService::VideoAdService(World& world) : _world(world) {
-  for (const std::string& name : world.service<ServiceSettings>().ads.placements) {
+VideoAdService::VideoAdService(World& world) : _world(world), _settings(world.service<ServiceSettings>()) {
+  for (const std::string& name : _settings.ads.placements) {
     Placement p;
     p.name = name;
     _placements.push_back(std::move(p));
   }
 }
 
-bool VideoAdService::isSupported() const { return _world.service<ServiceSettings>().ads.videoAdsSupported; }
+bool VideoAdService::isSupported() const { return _settings.ads.videoAdsSupported; }
 
 void VideoAdService::Initialize(std::string_view gameId, bool testMode) {
   if (_initialized || !isSupported()) return;
@@ -23,7 +23,7 @@ void VideoAdService::Initialize(std::string_view gameId, bool testMode) {
     return;
   }
   _initialized = true;
-  const double ready = _world.time().realTime + _world.service<ServiceSettings>().ads.videoLoadSeconds;
+  const double ready = _world.time().realTime + _settings.ads.videoLoadSeconds;
   for (Placement& p : _placements) {
     p.state = PlacementState::Waiting;
     p.dueAt = ready;
@@ -60,7 +60,7 @@ void VideoAdService::Show(std::string_view placement, Finished finished) {
     return;
   }
   p->state = PlacementState::Showing;
-  p->dueAt = _world.time().realTime + _world.service<ServiceSettings>().ads.videoShowSeconds;
+  p->dueAt = _world.time().realTime + _settings.ads.videoShowSeconds;
   p->finished = std::move(finished);
   Log::Info("video ads: placement \"" + p->name + "\" shown (simulated)");
 }
@@ -72,7 +72,7 @@ bool VideoAdService::isShowing() const {
 }
 
 void VideoAdService::endFrame() {
-  const AdSettings& s = _world.service<ServiceSettings>().ads;
+  const AdSettings& s = _settings.ads;
   const double now = _world.time().realTime;
   _results.clear();
   _results.swap(_refused);

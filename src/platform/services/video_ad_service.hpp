@@ -16,6 +16,8 @@ namespace lb {
 enum class ShowResult { Failed, Skipped, Finished };
 enum class PlacementState { NotAvailable, Waiting, Ready, Showing };
 
+class ServiceSettings;
+
 class VideoAdService : public WorldService {
  public:
   using Finished = std::function<void(ShowResult)>;
@@ -56,6 +58,7 @@ class VideoAdService : public WorldService {
   const Placement* find(std::string_view name) const;
 
   World& _world;
+  const ServiceSettings& _settings;  ///< a service too: lives as long as the world
   bool _initialized = false;
   std::vector<Placement> _placements;
   std::vector<std::pair<Finished, ShowResult>> _results;  ///< reused each frame
