@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include <cstdio>
+#include <string>
 
 namespace lb {
 
@@ -19,16 +19,10 @@ bool ImGuiValueWidgets::editText(const char* label, char* buffer, size_t capacit
 }
 
 bool ImGuiValueWidgets::editEnum(const char* label, const ValueType& type, int& value) {
-  char number[16];
-  const char* preview = nullptr;
-  for (const auto& [name, v] : type.enumValues)
-    if (v == value) preview = name.c_str();
-  if (!preview) {
-    std::snprintf(number, sizeof number, "%d", value);
-    preview = number;
-  }
+  std::string preview = type.enumName(value);
+  if (preview.empty()) preview = std::to_string(value);
   bool changed = false;
-  if (ImGui::BeginCombo(label, preview)) {
+  if (ImGui::BeginCombo(label, preview.c_str())) {
     for (const auto& [name, v] : type.enumValues)
       if (ImGui::Selectable(name.c_str(), v == value) && v != value) {
         value = v;
