@@ -70,7 +70,8 @@ TEST_F(LevelTest, StoredLevelWithoutALevelObjectPlaysTheFirstAndSaysSo) {
 
 TEST_F(LevelTest, PauseHoldsTheHeroAndTheEnemiesUntilResume) {
   startLevel(3);  // level 4: the first soldier
-  GameObject* soldier = find("Level4")->transform().Find("Soldier") ? &find("Level4")->transform().Find("Soldier")->gameObject() : nullptr;
+  Transform* placed = find("Level4")->transform().Find("Enemy1");
+  GameObject* soldier = placed ? &placed->gameObject() : nullptr;
   ASSERT_TRUE(soldier);
   AIController* ai = soldier->GetComponent<AIController>();
   hold("Right");
