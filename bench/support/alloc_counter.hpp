@@ -1,24 +1,9 @@
 #pragma once
-// Counts heap allocations made by this process: include in exactly one benchmark source per program, then read
-// `AllocationCount()` around the code that must not allocate.
+// Heap allocations made by this process, for benchmarks that check code does not allocate: the core library's
+// count (`platform/core/allocation_count.hpp`), which every program linking it keeps.
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
+#include "platform/core/allocation_count.hpp"
 
 namespace lb::bench {
-inline std::atomic<size_t> g_allocations{0};
-inline size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+inline size_t AllocationCount() { return lb::AllocationCount(); }
 }  // namespace lb::bench
-
-void* operator new(std::size_t size) {
-  lb::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
