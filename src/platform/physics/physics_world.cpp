@@ -161,6 +161,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), appliedLayers(w.layers()) {
   dynamics.setGravity(btVector3(0, kGravity, 0));
+  // Every overlap is pushed apart by moving the bodies, never by giving them speed: Bullet's default turns
+  // shallow overlaps (under 4 cm) into a push velocity that outlives the overlap, so a body that nothing else
+  // slows down (a character resting without gravity) kept drifting away from what it had touched.
+  dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   filter.layers = &appliedLayers;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gContactAddedCallback = &combineMaterials;
