@@ -69,9 +69,10 @@ TEST(TestYardScreenshot, ShowsTheHeroTheLevelAndTheControls) {
     }
   EXPECT_GT(colours.size(), 40u) << "a real picture, not a blank or flat frame";
 
-  // The hero stands left of the middle (the view leads him to the right): steel-blue armour, bright scarf and plume.
-  EXPECT_GT(shot.share(480, 360, 700, 620, steelBlue), 0.03f);
-  EXPECT_GT(shot.share(480, 360, 700, 620, scarfOrPlume), 0.003f);
+  // The hero stands just left of the middle, a sixth of the screen high, a little below the centre (the camera
+  // looks down on him): steel-blue armour, bright scarf and plume.
+  EXPECT_GT(shot.share(500, 300, 680, 470, steelBlue), 0.03f);
+  EXPECT_GT(shot.share(500, 300, 680, 470, scarfOrPlume), 0.003f);
   // The level: the mossy top of the ground runs across the screen.
   EXPECT_GT(shot.share(0, 250, 1280, 500, moss), 0.02f);
   // The controls: the gold jump button bottom-right, the stick's light knob bottom-left, dark panels around.
