@@ -70,7 +70,7 @@ class GpuRenderer {
   int _width = 0, _height = 0;
   bool _hasFrame = false;
   struct MeshUniforms {
-    GLint viewProjection, camera, lightDirection, lightColor, skyTop, skyHorizon, skyBottom, ambient, fog, lit,
+    GLint viewProjection, camera, lightDirection, lightColor, ambientSky, ambientGround, fogColor, ambient, fog, lit,
         fogOn, disc;
   };
   struct SkyUniforms {

@@ -41,9 +41,9 @@ in vec2 vUV;
 uniform vec3 uCamera;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyBottom;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
 uniform float uAmbient;
 uniform vec3 uFog;  // start, end, max opacity
 uniform int uLit;
@@ -57,15 +57,13 @@ void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uCamera - vWorld) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 skyTint = mix(vec3(1.0), uSkyTop / max(max(uSkyTop.r, uSkyTop.g), max(uSkyTop.b, 0.01)), 0.3);
-    vec3 groundTint = mix(vec3(1.0), uSkyBottom / max(max(uSkyBottom.r, uSkyBottom.g), max(uSkyBottom.b, 0.01)), 0.3) * 0.7;
-    vec3 ambient = mix(groundTint, skyTint, n.y * 0.5 + 0.5) * uAmbient;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * uAmbient;
     c.rgb *= ambient + uLightColor * diffuse;
   }
   if (uFogOn == 1) {
     float d = length(vWorld - uCamera);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
-    c.rgb = mix(c.rgb, uSkyHorizon, f);
+    c.rgb = mix(c.rgb, uFogColor, f);
   }
   fragColor = c;
 }
@@ -108,8 +106,8 @@ bool GpuRenderer::initScene(std::string* error) {
   _skyProgram = gl::buildProgram("sky", kSkyVertex, kSkyFragment, error);
   if (!_meshProgram || !_skyProgram) return false;
   auto u = [&](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-  _mesh = {u("uViewProjection"), u("uCamera"),   u("uLightDirection"), u("uLightColor"), u("uSkyTop"),
-           u("uSkyHorizon"),     u("uSkyBottom"), u("uAmbient"),        u("uFog"),        u("uLit"),
+  _mesh = {u("uViewProjection"), u("uCamera"),    u("uLightDirection"), u("uLightColor"), u("uAmbientSky"),
+           u("uAmbientGround"),  u("uFogColor"), u("uAmbient"),        u("uFog"),        u("uLit"),
            u("uFogOn"),          u("uDisc")};
   auto s = [&](const char* name) { return glGetUniformLocation(_skyProgram, name); };
   _sky = {s("uInverseViewProjection"), s("uCamera"), s("uSkyTop"), s("uSkyHorizon"), s("uSkyBottom")};
@@ -244,9 +242,9 @@ void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderS
   glUniform3fv(_mesh.camera, 1, glm::value_ptr(view->cameraPosition));
   glUniform3fv(_mesh.lightDirection, 1, glm::value_ptr(view->lightDirection));
   setColor(_mesh.lightColor, view->lightColor);
-  setColor(_mesh.skyTop, env.skyTop);
-  setColor(_mesh.skyHorizon, env.skyHorizon);
-  setColor(_mesh.skyBottom, env.skyBottom);
+  setColor(_mesh.ambientSky, env.ambientSky);
+  setColor(_mesh.ambientGround, env.ambientGround);
+  setColor(_mesh.fogColor, env.fog());
   glUniform1f(_mesh.ambient, env.ambient);
   glUniform3f(_mesh.fog, env.fogStart, env.fogEnd, env.fogMaxOpacity);
   glUniform1i(_mesh.disc, 0);

@@ -1,6 +1,6 @@
 #pragma once
-// The directional light: it shines along its object's +Z. The first enabled one lights the scene; without
-// one the renderer uses a soft light from the upper left front.
+// A directional light shining along its object's +Z: the sun of a scene without an `Environment` (the first
+// enabled one). Where an Environment is enabled, its own sun fields light the scene instead.
 
 #include "platform/core/component.hpp"
 #include "platform/math/math.hpp"

@@ -30,10 +30,6 @@ namespace {
 
 uint32_t stateOf(const Material& m) { return (m.lit ? 1u : 0u) | (m.twoSided ? 2u : 0u) | (m.fog ? 4u : 0u); }
 
-// Without a Light the scene is lit from the upper left front, the usual side for a side-on view.
-const Vec3 kDefaultLightDirection = Normalized(Vec3(0.45f, -0.8f, 0.4f));
-const Color kDefaultLightColor{1.0f, 0.96f, 0.9f, 1};
-
 template <class T>
 void removeFrom(std::vector<T*>& list, T* item) {
   std::erase(list, item);
@@ -96,6 +92,20 @@ void RenderService::runOverlayPasses() {
   if (!guiDone) _world.runGuiHooks();
 }
 
+const EnvironmentSettings& RenderService::environment() const {
+  static const EnvironmentSettings kDefaults;
+  return _environments.empty() ? kDefaults : _environments.back()->settings();
+}
+
+RenderService::Sun RenderService::sun() const {
+  if (_environments.empty() && !_lights.empty()) {
+    const Light* light = _lights.front();
+    return {light->direction(), light->color * Clamp(light->intensity, 0, 8)};
+  }
+  const EnvironmentSettings& env = environment();
+  return {env.sunDirection(), env.sunColor * Clamp(env.sunIntensity, 0, 8)};
+}
+
 Camera* RenderService::mainCamera() const {
   for (Camera* c : _cameras)
     if (c->gameObject().CompareTag("MainCamera") && c->isActiveAndEnabled() && !c->gameObject().isDestroyed())
@@ -111,7 +121,10 @@ void RenderService::add(BlobShadow* s) { _shadows.push_back(s); }
 void RenderService::remove(BlobShadow* s) { removeFrom(_shadows, s); }
 void RenderService::add(Light* l) { _lights.push_back(l); }
 void RenderService::remove(Light* l) { removeFrom(_lights, l); }
-void RenderService::add(Environment* e) { _environments.push_back(e); }
+void RenderService::add(Environment* e) {
+  removeFrom(_environments, e);
+  _environments.push_back(e);
+}
 void RenderService::remove(Environment* e) { removeFrom(_environments, e); }
 
 const DrawList& RenderService::buildDrawList() {
@@ -194,15 +207,10 @@ void RenderService::render() {
       view.view = camera->viewMatrix();
       view.projection = camera->projectionMatrix();
       view.cameraPosition = camera->transform().position();
-      if (!_lights.empty()) {
-        const Light* light = _lights.front();
-        view.lightDirection = light->direction();
-        view.lightColor = light->color * Clamp(light->intensity, 0, 8);
-      } else {
-        view.lightDirection = kDefaultLightDirection;
-        view.lightColor = kDefaultLightColor;
-      }
-      if (!_environments.empty()) view.environment = _environments.front()->settings();
+      view.environment = environment();
+      const Sun light = sun();
+      view.lightDirection = light.direction;
+      view.lightColor = light.color;
     }
     _gpu->beginFrame(_window->width(), _window->height());
     _gpu->drawScene(camera ? &view : nullptr, list, _stats);

@@ -25,6 +25,7 @@ namespace lb {
 class BlobShadow;
 class Camera;
 class Environment;
+struct EnvironmentSettings;
 class Light;
 class Mesh;
 class MeshRenderer;
@@ -92,6 +93,14 @@ class RenderService : public WorldService {
 
   /// The main camera (see `Camera::main`), or nullptr.
   Camera* mainCamera() const;
+  /// The current environment: the most recently enabled `Environment`, or the defaults without one.
+  const EnvironmentSettings& environment() const;
+  struct Sun {
+    Vec3 direction;  ///< the way the light travels, unit length
+    Color color;     ///< times its intensity
+  };
+  /// The current environment's sun; in a scene without an environment, the first enabled `Light`.
+  Sun sun() const;
   /// How blob shadows find the ground (the physics layer installs a ray cast); empty = at the object's height.
   void setGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
 
