@@ -62,17 +62,18 @@ TEST(Landing, DroppedOnAFloorComesToRestAtItsHeightWithOneLanding) {
       SCOPED_TRACE(std::string(prefab.path) + " dropped from " + std::to_string(height));
       DropScene s(prefab.path, prefab.object, Vec3(0, height, 0));
       ASSERT_TRUE(s.motor);
-      s.frames(60);  // fallen and landed within the first second
-      ASSERT_TRUE(s.motor->IsGrounded());
-      float lowest = s.feet(), highest = s.feet();
-      for (int i = 0; i < 120; ++i) {
+      int frame = 0;
+      while (s.counter->landings == 0 && frame++ < 60) s.frames(1);
+      ASSERT_EQ(s.counter->landings, 1) << "still falling after a second";
+      // From the first frame the ground probe reaches the floor: grounded throughout, never sunk into it.
+      float lowest = s.feet();
+      for (int i = 0; i < 180; ++i) {
         s.frames(1);
         lowest = std::min(lowest, s.feet());
-        highest = std::max(highest, s.feet());
-        ASSERT_TRUE(s.motor->IsGrounded()) << "frame " << i;
+        ASSERT_TRUE(s.motor->IsGrounded()) << "frame " << i << " after the first touch";
+        if (i >= 60) EXPECT_NEAR(s.feet(), 0, kRestTolerance) << "frame " << i << " after the first touch";
       }
-      EXPECT_NEAR(lowest, 0, kRestTolerance);
-      EXPECT_NEAR(highest, 0, kRestTolerance);
+      EXPECT_GT(lowest, -kRestTolerance);
       EXPECT_EQ(s.counter->landings, 1);
     }
 }

@@ -8,6 +8,7 @@
 // broadphase so that queries and the trigger pass find them.
 
 #include "platform/physics/hinge_joint.hpp"
+#include "platform/physics/physics_sweep.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/shape_math.hpp"
@@ -135,7 +136,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::SweptDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   physics_detail::PairFilter filter;
   LayerMatrix appliedLayers;
 
