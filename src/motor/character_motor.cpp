@@ -253,6 +253,15 @@ void CharacterMotor::Awake() {
   }
 }
 
+void CharacterMotor::PlaceOnPath(Vec3 position, float angle) {
+  transform().setPosition(position);
+  if (Rigidbody* body = _body.get()) body->setVelocity(Vec3(0));
+  _originalPosition = position;
+  _turns.clear();
+  Angle = _nextAngle = _previousAngle = angle;
+  transform().setEulerAngles(Vec3(0, WalkAngle(), 0));
+}
+
 void CharacterMotor::OnEnable() {
   if (!IsAlive) return;
   Characters::Register(this);

@@ -182,6 +182,9 @@ class CharacterMotor : public Component {
   Vec3 legPosition() const;
   /// Whether the motor's required companions (capsule, body, animator) are all present.
   bool hasCompanions() const;
+  /// Puts the character at `position`, standing still, on a fresh path through it along `angle` (degrees; the turn
+  /// stack is emptied): a respawn at a checkpoint.
+  void PlaceOnPath(Vec3 position, float angle);
   /// The turn stack holds entries and its last one is `turn`.
   bool IsLastTurn(const lb::Turn& turn) const;
 

@@ -1,6 +1,7 @@
 #include "scripting/reset_on_death.hpp"
 
 #include "platform/core/world.hpp"
+#include "scripting/checkpoint.hpp"
 
 namespace lb {
 
@@ -9,10 +10,13 @@ LB_REGISTER_COMPONENT(ResetOnDeath) {
   type.method<&ResetOnDeath::Die>("Die");
 }
 
+void ResetOnDeath::Start() { Checkpoint::Respawn(gameObject()); }
+
 void ResetOnDeath::Die() { StartCoroutine(reload()); }
 
 Routine ResetOnDeath::reload() {
   co_await WaitForSeconds{Delay};
+  world().service<CheckpointMemory>().KeepForReload();
   world().LoadScene(world().sceneName());
 }
 

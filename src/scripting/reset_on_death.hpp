@@ -1,6 +1,7 @@
 #pragma once
 // Restarts the level `Delay` seconds of game time after its object receives "Die" (a pause delays it). Each "Die"
-// starts its own countdown; the first to end reloads the active scene by its name.
+// starts its own countdown; the first to end reloads the active scene by its name. The reload keeps the last
+// checkpoint passed, and the object starts again there (see Checkpoint).
 
 #include "platform/core/component.hpp"
 
@@ -15,6 +16,9 @@ class ResetOnDeath : public Component {
 
   /// "Die" receiver.
   void Die();
+
+ protected:
+  void Start() override;
 
  private:
   Routine reload();

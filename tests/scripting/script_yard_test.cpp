@@ -3,36 +3,17 @@
 
 #include "script_fixture.hpp"
 
-#include "platform/audio/audio_system.hpp"
-#include "platform/input/input.hpp"
-#include "platform/scene/assets.hpp"
-#include "platform/scene/scene_manager.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "scene_world.hpp"
 #include "scripting/on_action.hpp"
 
 namespace lb::test {
 namespace {
 
-struct ScriptYard : ::testing::Test {
-  World world;
-  void SetUp() override {
-    world.makeCurrent();
-    HitPauseManager::Pause(0, 0);
-    Assets::setRoot(LB_ASSETS_DIR);
-    AudioSystem::Settings quiet;
-    quiet.silent = true;
-    world.service<AudioSystem>().configure(quiet);
-    world.service<Input>();
-    world.service<UiSystem>();
-    std::vector<DataError> errors = world.service<SceneManager>().LoadNow("script_yard");
-    ASSERT_TRUE(errors.empty()) << errors.front().text();
-  }
+struct ScriptYard : SceneWorld {
+  void SetUp() override { load("script_yard"); }
   GameObject* find(const char* name) const { return world.Find(name); }
   CharacterMotor& hero() const { return *find("Hero")->GetComponent<CharacterMotor>(); }
   void put(Vec3 feet) { hero().transform().setPosition(feet); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) world.step();
-  }
 };
 
 TEST_F(ScriptYard, TheKeyOpensTheDoorAndTheFerryCrossesThePit) {

@@ -1,0 +1,63 @@
+#include "scripting/checkpoint.hpp"
+
+#include "camera/platformer_camera.hpp"
+#include "motor/character_motor.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/render/camera.hpp"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(Checkpoint) {
+  type.field("Lit", &Checkpoint::Lit);
+  type.field("Unlit", &Checkpoint::Unlit);
+  type.state("_isLit", &Checkpoint::_isLit);
+}
+
+static std::string pathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return path;
+}
+
+void Checkpoint::OnTriggerEnter(Collider& other) {
+  GameObject& hero = other.gameObject();
+  CharacterMotor* motor = hero.GetComponent<CharacterMotor>();
+  if (!hero.CompareTag("Player") || !motor || !motor->IsAlive) return;
+  world().service<CheckpointMemory>().Pass({world().sceneName(), pathOf(gameObject()), motor->Angle});
+  _isLit = true;
+  if (GameObject* lit = Lit.get()) lit->SetActive(true);
+  if (GameObject* unlit = Unlit.get()) unlit->SetActive(false);
+}
+
+bool Checkpoint::Respawn(GameObject& hero) {
+  World& world = hero.world();
+  const CheckpointMemory::Record* record = world.service<CheckpointMemory>().TakeAfterLoad(world.sceneName());
+  GameObject* flag = record ? world.Find(record->path) : nullptr;
+  CharacterMotor* motor = hero.GetComponent<CharacterMotor>();
+  if (!flag || !flag->GetComponent<Checkpoint>() || !motor) return false;
+  const Vec3 from = hero.transform().position();
+  const Vec3 to = flag->transform().position();
+  motor->PlaceOnPath(to, record->angle);
+  // The camera keeps its framing of the hero: moved by as much, then re-anchored on the hero's new place.
+  if (Camera* camera = Camera::main())
+    if (PlatformerCamera* follow = camera->gameObject().GetComponent<PlatformerCamera>();
+        follow && follow->Target.get() == &hero) {
+      follow->transform().Translate(to - from);
+      follow->setEnabled(false);
+      follow->setEnabled(true);
+    }
+  return true;
+}
+
+const CheckpointMemory::Record* CheckpointMemory::TakeAfterLoad(std::string_view scene) {
+  const bool keep = _keep;
+  _keep = false;
+  if (!keep || _record.path.empty() || _record.scene != scene) {
+    _record = {};
+    return nullptr;
+  }
+  return &_record;
+}
+
+}  // namespace lb
