@@ -9,6 +9,7 @@ std::string HelpText() {
   return "usage: ledgeblade [options]\n"
          "  --headless            run without a window or audio device (600 frames unless --frames)\n"
          "  --scene NAME|PATH     start in a scene under assets/scenes/ by name, or a scene file\n"
+         "  --level N             play level N (1..11): stored as the player's progress, starting in Scene_1\n"
          "  --frames N            stop after N frames\n"
          "  --dump FILE           at exit, write every live object and its components' state as JSON\n"
          "  --input FILE          play a scripted input file (one event per line: FRAME key|touch|mouse|ui ...);\n"
@@ -57,7 +58,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.check = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkPaths.push_back(argv[++i]);
     } else if (arg == "--scene" || arg == "--dump" || arg == "--input" || arg == "--record" || arg == "--screenshot" ||
-               arg == "--assets" || arg == "--frames" || arg == "--size") {
+               arg == "--assets" || arg == "--frames" || arg == "--size" || arg == "--level") {
       const char* v = value(arg.c_str());
       if (!v) return fail(arg + " needs a value");
       if (arg == "--scene") o.scene = v;
@@ -66,7 +67,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       else if (arg == "--record") o.recordPath = v;
       else if (arg == "--screenshot") o.screenshotPath = v;
       else if (arg == "--assets") o.assetsDir = v;
-      else if (arg == "--frames") {
+      else if (arg == "--level") {
+        long n = 0;
+        if (!parseLong(v, n) || n < 1 || n > 11) return fail("--level needs a level number from 1 to 11, not \"" + std::string(v) + "\"");
+        o.level = static_cast<int>(n);
+      } else if (arg == "--frames") {
         long n = 0;
         if (!parseLong(v, n) || n < 0) return fail("--frames needs a whole number of frames, 0 or more, not \"" + std::string(v) + "\"");
         o.frames = n;

@@ -13,6 +13,7 @@ struct Options {
   bool check = false;
   std::vector<std::string> checkPaths;  ///< empty: every scene and prefab under the assets root
   std::string scene;                    ///< a name under assets/scenes/ or a path; empty: the default scene
+  int level = 0;                        ///< 1..11: stored as the progress before the start (Scene_1 by default)
   std::optional<long> frames;           ///< stop after this many frames
   std::string dumpPath;
   std::string inputPath;

@@ -16,12 +16,16 @@
 #include "platform/scene/dump.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/service_settings.hpp"
+#include "platform/services/preferences.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "scripting/checkpoint.hpp"
 
 #include <chrono>
 #include <cstdio>
 
 namespace lb {
+
+static constexpr const char* kLevelScene = "Scene_1";
 
 int RunCheck(const Options& options) {
   std::vector<std::string> lines = CheckAssets(options.checkPaths);
@@ -34,6 +38,7 @@ int RunCheck(const Options& options) {
 
 static std::string startScene(const Options& options) {
   if (!options.scene.empty()) return options.scene;
+  if (options.level) return kLevelScene;
   return Assets::exists(std::string("scenes/") + kDefaultScene + ".json") ? kDefaultScene : kFallbackScene;
 }
 
@@ -89,6 +94,7 @@ int RunGame(const Options& options) {
     }
   }
 
+  if (options.level) world.service<Preferences>().SetInt("level", options.level - 1);
   std::string scene = startScene(options);
   std::vector<DataError> errors = scenes.LoadNow(scene);
   if (!errors.empty()) {
@@ -110,6 +116,13 @@ int RunGame(const Options& options) {
     }
     if (!devtools || devtools->wantsStep()) world.step();
     else render.render();  // paused in the inspector: the world stands still, the window stays live
+    // F5: the scene again from disk, at the same level (the stored progress) and the last checkpoint passed; a
+    // scene that no longer loads is refused with its errors and the old one plays on.
+    static const KeyCode reloadKey = Input::KeyFromName("F5");
+    if (render.window() && input.GetKeyDown(reloadKey)) {
+      world.service<CheckpointMemory>().KeepForReload();
+      scenes.Reload();
+    }
     ++frames;
     if (world.quitRequested()) break;
   }

@@ -21,7 +21,7 @@ TEST(Executable, HelpListsEveryOption) {
   auto r = RunLedgeblade("--help");
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--headless", "--scene", "--frames", "--dump", "--input", "--screenshot", "--check",
-                             "--assets", "--help"})
+                             "--assets", "--level", "--help"})
     EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
 

@@ -15,7 +15,7 @@ std::optional<Options> parse(std::vector<const char*> args, std::string* error =
 TEST(Options, ReadsEveryOption) {
   auto o = parse({"--headless", "--scene", "Scene_1", "--frames", "120", "--dump", "d.json", "--input", "i.txt", "--record", "r.txt",
                   "--screenshot", "s.png", "--assets", "a", "--size", "800x600", "--fullscreen", "--mobile",
-                  "--inspector"});
+                  "--inspector", "--level", "4"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "Scene_1");
@@ -30,6 +30,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_TRUE(o->fullscreen);
   EXPECT_TRUE(o->mobile);
   EXPECT_TRUE(o->inspector);
+  EXPECT_EQ(o->level, 4);
 }
 
 TEST(Options, CheckTakesTheFollowingPaths) {
@@ -48,6 +49,7 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
   for (const Case& c : std::vector<Case>{{{"--frames", "ten"}, "--frames needs a whole number"},
                                         {{"--frames", "-5"}, "--frames needs a whole number"},
                                         {{"--scene"}, "--scene needs a value"},
+                                        {{"--level", "12"}, "--level needs a level number from 1 to 11"},
                                         {{"--size", "wide"}, "--size needs WIDTHxHEIGHT"},
                                         {{"--bogus"}, "unknown option \"--bogus\""}}) {
     std::string error;

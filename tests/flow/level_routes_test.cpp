@@ -1,0 +1,130 @@
+// Every level plays through along its recorded route (tests/flow/routes/levelNN.input, scripted input from the
+// level's first frame): the route reaches the goal, the level completes, and on the way the route did what the
+// level is about (the table below). A level changed under its route fails here: make the route again.
+//
+// Routes are made from designer hints (routes/levelNN.hints, see route_maker.hpp) by the disabled test below:
+//   build/release/tests/flow/test_flow --gtest_also_run_disabled_tests --gtest_filter='*MakeRoutes*'
+// (LB_ROUTES=3,4 makes only those levels' routes.)
+
+#include "flow_fixture.hpp"
+#include "route_maker.hpp"
+
+#include "characters/character_inventory.hpp"
+#include "flow/level_manager.hpp"
+#include "platform/input/input_script.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace lb::test {
+namespace {
+
+/// What a route must have done by the time it reaches the goal: empty when it did, else what is missing.
+using RouteCheck = std::function<std::string(World&)>;
+
+struct RouteRow {
+  int level;         ///< 1..11
+  const char* must;  ///< what the route must have done, in words
+  RouteCheck check;
+};
+
+std::string coinsAtLeast(World& world, int n) {
+  int coins = world.Find("Hero")->GetComponent<CharacterInventory>()->Count("Coin");
+  return coins >= n ? "" : "took " + std::to_string(coins) + " coins, wants " + std::to_string(n);
+}
+
+RouteCheck coins(int n) {
+  return [n](World& world) { return coinsAtLeast(world, n); };
+}
+RouteCheck nothing() {
+  return [](World&) { return std::string(); };
+}
+
+const RouteRow kRoutes[] = {
+    {1, "reached the goal", nothing()},
+    {2, "reached the goal", nothing()},
+    {3, "reached the goal", nothing()},
+    {4, "reached the goal", nothing()},
+    {5, "reached the goal", nothing()},
+    {6, "reached the goal", nothing()},
+    {7, "reached the goal", nothing()},
+    {8, "reached the goal", nothing()},
+    {9, "reached the goal", nothing()},
+    {10, "reached the goal", nothing()},
+    {11, "reached the goal", nothing()},
+};
+
+std::string routePath(int level, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "routes/level%02d.%s", level, extension);
+  return std::string(LB_FLOW_DIR) + "/" + name;
+}
+
+class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRow> {
+ protected:
+  void startLevel(int level) {
+    prefs().SetInt("level", level - 1);
+    load("Scene_1");
+  }
+};
+
+TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevel) {
+  const RouteRow& row = GetParam();
+  startLevel(row.level);
+  InputScript route;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(InputScript::Load(routePath(row.level, "input"), route, errors)) << (errors.empty() ? "" : errors[0]);
+  const uint64_t last = route.events().empty() ? 0 : route.events().back().frame;
+  world.service<Input>().playScript(std::move(route));
+  while (!LevelCompleted(world) && world.time().frameCount < last + 10 * 60) world.step();
+  ASSERT_TRUE(LevelCompleted(world)) << "the route ends with the hero at "
+                                     << world.Find("Hero")->transform().position().x;
+  EXPECT_EQ(row.check(world), "") << "the route must have " << row.must;
+  run(2.5f);
+  EXPECT_EQ(prefs().GetInt("level"), row.level == LevelManager::kLastLevel + 1 ? 0 : row.level) << "completed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRoute, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<RouteRow>& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
+
+TEST(LevelRoutes, EveryLevelHasARouteRow) {
+  EXPECT_EQ(std::size(kRoutes), static_cast<size_t>(LevelManager::kLastLevel + 1));
+}
+
+// Writes routes/levelNN.input from routes/levelNN.hints for every level that has hints (or those in LB_ROUTES).
+class MakeRoutes : public LevelRoute {};
+
+TEST_P(MakeRoutes, DISABLED_FromHints) {
+  const RouteRow& row = GetParam();
+  if (const char* only = std::getenv("LB_ROUTES")) {
+    std::string list = std::string(",") + only + ",";
+    if (list.find("," + std::to_string(row.level) + ",") == std::string::npos) GTEST_SKIP();
+  }
+  std::ifstream in(routePath(row.level, "hints"));
+  if (!in) GTEST_SKIP() << "no hints";
+  std::stringstream hints;
+  hints << in.rdbuf();
+  startLevel(row.level);
+  RouteResult made = MakeRoute(world, hints.str(), routePath(row.level, "hints"));
+  ASSERT_EQ(made.error, "");
+  std::ofstream(routePath(row.level, "input"))
+      << "# Level " << row.level << "'s route, made from level" << (row.level < 10 ? "0" : "") << row.level
+      << ".hints by the route maker (tests/flow/level_routes_test.cpp); " << made.frames << " frames, "
+      << made.frames / 60 << " s.\n"
+      << made.script;
+  std::printf("level %d: %d frames (%.1f s)%s\n", row.level, made.frames, made.frames / 60.0,
+              LevelCompleted(world) ? ", completed" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MakeRoutes, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<RouteRow>& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
+}  // namespace lb::test
