@@ -9,6 +9,7 @@ packages=(
   libstb-dev fonts-dejavu-core libopenal-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  glslang-tools
 )
 
 missing=()

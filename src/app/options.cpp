@@ -16,6 +16,9 @@ std::string HelpText() {
          "                        scripted runs use the fixed 1/60 s frame, so they replay exactly\n"
          "  --record FILE         record the session as a scripted-input file (runs on the fixed 1/60 s clock)\n"
          "  --screenshot FILE     write the last frame shown to a PNG (needs a window; use with --frames)\n"
+         "  --stats FILE          at exit, write frame statistics over the frames after the first 60 as JSON:\n"
+         "                        frames, drawCalls and triangles (mean, max; null headless), cpuFrameMs (mean,\n"
+         "                        p95), allocationsPerFrame (mean, max)\n"
          "  --check [PATH...]     validate every scene and prefab under the assets, or the given files; exit 1 on errors\n"
          "  --assets DIR          read assets from DIR instead of the source tree's assets/\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
@@ -58,7 +61,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.check = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkPaths.push_back(argv[++i]);
     } else if (arg == "--scene" || arg == "--dump" || arg == "--input" || arg == "--record" || arg == "--screenshot" ||
-               arg == "--assets" || arg == "--frames" || arg == "--size" || arg == "--level") {
+               arg == "--stats" || arg == "--assets" || arg == "--frames" || arg == "--size" || arg == "--level") {
       const char* v = value(arg.c_str());
       if (!v) return fail(arg + " needs a value");
       if (arg == "--scene") o.scene = v;
@@ -66,6 +69,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       else if (arg == "--input") o.inputPath = v;
       else if (arg == "--record") o.recordPath = v;
       else if (arg == "--screenshot") o.screenshotPath = v;
+      else if (arg == "--stats") o.statsPath = v;
       else if (arg == "--assets") o.assetsDir = v;
       else if (arg == "--level") {
         long n = 0;

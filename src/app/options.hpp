@@ -19,6 +19,7 @@ struct Options {
   std::string inputPath;
   std::string recordPath;  ///< write what the player does as a scripted-input file
   std::string screenshotPath;
+  std::string statsPath;  ///< write frame statistics as JSON at exit
   std::string assetsDir;
   bool fullscreen = false;
   bool mobile = false;  ///< behave as a touch device (the on-screen controls read touches)

@@ -1,9 +1,11 @@
 #include "app/runner.hpp"
 
+#include "app/frame_stats.hpp"
 #include "app/ground_probe.hpp"
 #include "app/project_settings.hpp"
 #include "platform/animation/animation_assets.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/core/allocation_count.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/devtools/devtools.hpp"
@@ -107,6 +109,8 @@ int RunGame(const Options& options) {
   long budget = options.frames ? *options.frames : (options.headless ? kDefaultHeadlessFrames : -1);
   auto wallStart = std::chrono::steady_clock::now();
   long frames = 0;
+  FrameStats stats;
+  const bool measure = !options.statsPath.empty();
   while (budget < 0 || frames < budget) {
     if (Window* w = render.window()) {
       w->pollEvents([&](const SDL_Event& e) {
@@ -114,8 +118,17 @@ int RunGame(const Options& options) {
       });
       if (w->closeRequested()) break;
     }
+    const auto frameStart = std::chrono::steady_clock::now();
+    const size_t allocationsBefore = AllocationCount();
     if (!devtools || devtools->wantsStep()) world.step();
     else render.render();  // paused in the inspector: the world stands still, the window stays live
+    if (measure) {
+      FrameStats::Frame f;
+      f.allocations = AllocationCount() - allocationsBefore;
+      f.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+      if (render.window()) f.drawCalls = render.stats().drawCalls, f.triangles = render.stats().triangles;
+      stats.record(f);
+    }
     // F5: the scene again from disk, at the same level (the stored progress) and the last checkpoint passed; a
     // scene that no longer loads is refused with its errors and the old one plays on.
     static const KeyCode reloadKey = Input::KeyFromName("F5");
@@ -133,6 +146,13 @@ int RunGame(const Options& options) {
     std::string error;
     if (!render.SaveScreenshot(options.screenshotPath, &error)) {
       std::fprintf(stderr, "ledgeblade: no screenshot: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  if (measure) {
+    std::string error;
+    if (!stats.write(options.statsPath, &error)) {
+      std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
       code = 1;
     }
   }

@@ -1,6 +1,7 @@
 #include "render_fixture.hpp"
 
 #include "platform/render/blob_shadow.hpp"
+#include "platform/render/environment.hpp"
 
 #include <set>
 
@@ -27,7 +28,6 @@ TEST_F(DrawListTest, SameMeshAndMaterialStateMakeOneBatchWhateverTheColour) {
 
   const DrawList& list = render().buildDrawList();
   ASSERT_EQ(list.opaque.size(), 4u);
-  EXPECT_EQ(list.instances.size(), 13u);
   EXPECT_TRUE(list.transparent.empty());
   int total = 0;
   for (const DrawBatch& b : list.opaque) total += b.instanceCount;
@@ -71,6 +71,7 @@ TEST_F(DrawListTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
   BlobShadow* standing = shadowAt({0, 0, 0});
   BlobShadow* jumping = shadowAt({2, 3, 0});
   shadowAt({4, 3, 0})->setEnabled(false);
+  render().setSunShadows(false);  // blob shadows alone, at their own opacity
 
   // Without a probe the disc lies at the object's own height, fully dark.
   const DrawList& flat = render().buildDrawList();
@@ -94,6 +95,11 @@ TEST_F(DrawListTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
   EXPECT_NEAR(list.shadows[1].color.a, jumping->opacity * (1 - 3 / jumping->maxHeight), 1e-5f);
   EXPECT_FLOAT_EQ(list.shadows[0].model[0].x, standing->radius);
   EXPECT_LT(list.shadows[1].model[0].x, list.shadows[0].model[0].x);  // smaller higher up
+
+  // Beside sun shadows they stay as a faint contact mark.
+  render().setSunShadows(true);
+  EXPECT_FLOAT_EQ(render().buildDrawList().shadows[0].color.a,
+                  standing->opacity * render().environment().sunBlobOpacity);
 }
 
 TEST_F(DrawListTest, NothingIsDrawnWithoutAMainCamera) {

@@ -75,7 +75,8 @@ TEST_F(EnvironmentTest, ALightIsTheSunOnlyWithoutAnEnvironment) {
   light->color = Color(1, 0, 0, 1);
   light->intensity = 2;
   EXPECT_NEAR(render().sun().direction.y, -1, 1e-5f);
-  EXPECT_EQ(render().sun().color, Color(2, 0, 0, 2));
+  EXPECT_EQ(render().sun().color, Color(1, 0, 0, 1));
+  EXPECT_EQ(render().sun().intensity, 2);
 
   Environment* env = addEnvironment("Env", Color(1));
   env->sunAngles = Vec3(0, 90, 0);

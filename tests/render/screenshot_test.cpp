@@ -112,8 +112,9 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
     world.step();
   }
   EXPECT_EQ(render().stats().instances, 5);
-  // Sky, ground, the two red boxes together, capsule, shadows, ribbon, overlay.
-  EXPECT_EQ(render().stats().drawCalls, 7);
+  // The sun's shadow map (every box is one scaled unit box, then the capsule), sky, the boxes together, the
+  // capsule, blob shadows, ribbon, overlay.
+  EXPECT_EQ(render().stats().drawCalls, 8);
   const std::string path = testing::TempDir() + "ledgeblade_screenshot.png";
   ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
   std::cout << "screenshot: " << path << "\n";

@@ -4,11 +4,14 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include "platform/render/shaders.hpp"
+
 #include <string>
 
 namespace lb::gl {
 
-/// Compiles and links a vertex and fragment shader; 0 and a message with the compiler's log on failure.
-GLuint buildProgram(const char* name, const char* vertex, const char* fragment, std::string* error);
+/// Compiles and links a program with this platform's version line; 0 and a message with the compiler's log on
+/// failure.
+GLuint buildProgram(const shaders::Program& program, std::string* error);
 
 }  // namespace lb::gl

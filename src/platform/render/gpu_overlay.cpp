@@ -12,58 +12,13 @@ namespace lb {
 
 namespace {
 
-const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec2 aHalfSize;
-layout(location = 5) in vec2 aShape;  // corner radius, mode (0 shape, 1 text)
-uniform vec2 uScreen;
-out vec2 vUV;
-out vec4 vColor;
-out vec2 vLocal;
-out vec2 vHalfSize;
-out vec2 vShape;
-void main() {
-  vUV = aUV;
-  vColor = aColor;
-  vLocal = aLocal;
-  vHalfSize = aHalfSize;
-  vShape = aShape;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUV;
-in vec4 vColor;
-in vec2 vLocal;
-in vec2 vHalfSize;
-in vec2 vShape;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-  float a;
-  if (vShape.y > 0.5) {
-    a = texture(uAtlas, vUV).r;
-  } else {
-    float r = vShape.x;
-    vec2 q = abs(vLocal) - (vHalfSize - vec2(r));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    a = clamp(0.5 - d, 0.0, 1.0);
-  }
-  fragColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
 constexpr float kShapeMode = 0, kTextMode = 1;
 constexpr Color kOutlineColor{0.02f, 0.02f, 0.04f, 0.85f};
 
 }  // namespace
 
 bool GpuRenderer::initOverlay(const Font& font, std::string* error) {
-  _overlayProgram = gl::buildProgram("overlay", kOverlayVertex, kOverlayFragment, error);
+  _overlayProgram = gl::buildProgram(shaders::kOverlay, error);
   if (!_overlayProgram) return false;
   _overlayScreen = glGetUniformLocation(_overlayProgram, "uScreen");
   glUseProgram(_overlayProgram);

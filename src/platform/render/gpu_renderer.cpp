@@ -39,10 +39,12 @@ void deleteMeshes(std::vector<Mesh::GpuState>& garbage, uint32_t serial) {
 
 }  // namespace
 
-GLuint gl::buildProgram(const char* name, const char* vertex, const char* fragment, std::string* error) {
-  auto compile = [&](GLenum kind, const char* source) -> GLuint {
+GLuint gl::buildProgram(const shaders::Program& source, std::string* error) {
+  const char* name = source.name;
+  auto compile = [&](GLenum kind, const char* text) -> GLuint {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {shaders::kGlslVersion, text};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     const std::string what = std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
                              " shader does not compile";
@@ -50,8 +52,8 @@ GLuint gl::buildProgram(const char* name, const char* vertex, const char* fragme
     glDeleteShader(shader);
     return 0;
   };
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
+  GLuint vs = compile(GL_VERTEX_SHADER, source.vertex);
+  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, source.fragment) : 0;
   if (!fs) {
     if (vs) glDeleteShader(vs);
     return 0;
@@ -74,7 +76,9 @@ std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error
   r->_serial = ++g_lastSerial;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
-  r->_samples = samples > 1 ? std::min(samples, int(most)) : 0;
+  r->_aaOn = samples > 1;
+  r->_samples = std::min(samples, int(most));
+  r->_smoothing = samples <= 1 ? Smoothing::None : r->_samples >= 4 ? Smoothing::Msaa : Smoothing::Fxaa;
   if (!r->init(error)) return nullptr;
   return r;
 }
@@ -82,18 +86,18 @@ std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error
 GpuRenderer::~GpuRenderer() {
   deleteMeshes(_garbage, _serial);
   // Meshes still alive keep stale ids; the context they belong to goes away with the window.
-  glDeleteFramebuffers(1, &_fbo);
-  glDeleteFramebuffers(1, &_msaaFbo);
-  const GLuint buffers[] = {_colorBuffer, _depthBuffer, _msaaColor, _msaaDepth};
-  glDeleteRenderbuffers(4, buffers);
-  glDeleteProgram(_meshProgram);
-  glDeleteProgram(_skyProgram);
-  glDeleteProgram(_overlayProgram);
+  const GLuint framebuffers[] = {_fbo, _msaaFbo, _fxaaFbo, _shadowFbo};
+  glDeleteFramebuffers(4, framebuffers);
+  const GLuint buffers[] = {_colorBuffer, _depthBuffer, _msaaColor, _msaaDepth, _fxaaDepth};
+  glDeleteRenderbuffers(5, buffers);
+  const GLuint textures[] = {_fxaaColor, _shadowTexture, _fontTexture};
+  glDeleteTextures(3, textures);
+  for (GLuint program : {_meshProgram, _skyProgram, _overlayProgram, _shadowProgram, _fxaaProgram})
+    glDeleteProgram(program);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteVertexArrays(1, &_overlayVao);
   glDeleteBuffers(1, &_instanceBuffer);
   glDeleteBuffers(1, &_overlayBuffer);
-  glDeleteTextures(1, &_fontTexture);
 }
 
 bool GpuRenderer::init(std::string* error) {
@@ -103,42 +107,73 @@ bool GpuRenderer::init(std::string* error) {
   glGenFramebuffers(1, &_fbo);
   glGenRenderbuffers(1, &_colorBuffer);
   glGenRenderbuffers(1, &_depthBuffer);
-  if (_samples > 1) {
-    glGenFramebuffers(1, &_msaaFbo);
-    glGenRenderbuffers(1, &_msaaColor);
-    glGenRenderbuffers(1, &_msaaDepth);
-  }
+  glGenFramebuffers(1, &_msaaFbo);
+  glGenRenderbuffers(1, &_msaaColor);
+  glGenRenderbuffers(1, &_msaaDepth);
+  glGenFramebuffers(1, &_fxaaFbo);
+  glGenTextures(1, &_fxaaColor);
+  glGenRenderbuffers(1, &_fxaaDepth);
   return true;
 }
 
+void GpuRenderer::setAntiAliasing(bool on) { _aaOn = on && _smoothing != Smoothing::None; }
+
+GLuint GpuRenderer::sceneTarget() const {
+  switch (_allocated) {
+    case Smoothing::Msaa: return _msaaFbo;
+    case Smoothing::Fxaa: return _fxaaFbo;
+    case Smoothing::None: break;
+  }
+  return _fbo;
+}
+
+void GpuRenderer::allocateFrame() {
+  _allocated = _aaOn ? _smoothing : Smoothing::None;
+  auto storage = [&](GLuint buffer, int samples, GLenum format) {
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, _width, _height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, format, _width, _height);
+  };
+  auto attach = [](GLuint fbo, GLuint color, GLuint depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  };
+  storage(_colorBuffer, 1, GL_RGBA8);
+  storage(_depthBuffer, 1, GL_DEPTH24_STENCIL8);
+  attach(_fbo, _colorBuffer, _depthBuffer);
+  if (_allocated == Smoothing::Msaa) {
+    storage(_msaaColor, _samples, GL_RGBA8);
+    storage(_msaaDepth, _samples, GL_DEPTH24_STENCIL8);
+    attach(_msaaFbo, _msaaColor, _msaaDepth);
+  } else if (_allocated == Smoothing::Fxaa) {
+    glBindTexture(GL_TEXTURE_2D, _fxaaColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    storage(_fxaaDepth, 1, GL_DEPTH24_STENCIL8);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fxaaFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _fxaaColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _fxaaDepth);
+  }
+}
+
 void GpuRenderer::beginFrame(int width, int height) {
-  if (width != _width || height != _height) {
+  const Smoothing wanted = _aaOn ? _smoothing : Smoothing::None;
+  if (width != _width || height != _height || wanted != _allocated) {
     _width = width;
     _height = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
-    if (_msaaFbo) {
-      glBindRenderbuffer(GL_RENDERBUFFER, _msaaColor);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, width, height);
-      glBindRenderbuffer(GL_RENDERBUFFER, _msaaDepth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, width, height);
-      glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaaColor);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _msaaDepth);
-    }
+    allocateFrame();
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, _msaaFbo ? _msaaFbo : _fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   glViewport(0, 0, width, height);
   deleteMeshes(_garbage, _serial);
 }
 
 void GpuRenderer::endFrame() {
-  if (_msaaFbo) {
+  if (_allocated == Smoothing::Msaa) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -22,16 +22,24 @@ struct SceneView {
   Mat4 view{1}, projection{1};
   Vec3 cameraPosition{0};
   Vec3 lightDirection{0, -1, 0};  ///< the way light travels
-  Color lightColor{1};
+  Color lightColor{1};            ///< as picked (sRGB)
+  float lightIntensity = 1;
   EnvironmentSettings environment;
 };
 
 class GpuRenderer {
  public:
   /// Needs a current OpenGL 3.3 context; nullptr and a message when shaders or the font cannot be set up.
-  /// `samples` > 1 draws multisampled (clamped to what the driver offers) and resolves for display.
+  /// `samples` > 1 draws multisampled (clamped to what the driver offers) and resolves for display; where the
+  /// driver offers fewer than 4 samples, FXAA smooths the 3D image instead. 0 or 1: no anti-aliasing.
   static std::unique_ptr<GpuRenderer> Create(int samples, std::string* error);
   ~GpuRenderer();
+
+  /// Turns anti-aliasing (multisampling or FXAA, as `Create` chose) on or off from the next frame.
+  void setAntiAliasing(bool on);
+  bool antiAliasing() const { return _aaOn; }
+  /// Side of the sun's shadow map in texels.
+  static constexpr int kShadowResolution = 2048;
 
   /// Binds the offscreen frame at this size (pixels) and deletes GPU copies of destroyed meshes.
   void beginFrame(int width, int height);
@@ -50,6 +58,10 @@ class GpuRenderer {
   bool initOverlay(const class Font& font, std::string* error);
   void upload(const Mesh& mesh);
   void drawBatches(const std::vector<DrawBatch>& batches, const DrawList& list, RenderStats& stats);
+  void drawShadowMap(const DrawList& list, RenderStats& stats);
+  void allocateFrame();
+  /// Where the 3D image is drawn this frame.
+  GLuint sceneTarget() const;
   void bindInstances(size_t firstInstance);
   void pushOverlayQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color, Vec2 center, Vec2 halfSize,
                        float radius, float mode);
@@ -62,23 +74,30 @@ class GpuRenderer {
   };
 
   // Drawing goes to the multisampled frame when there is one, and is resolved into `_fbo`, which screenshots
-  // read and which is copied to the window.
+  // read and which is copied to the window. With FXAA the 3D image goes to `_fxaaFbo` and is filtered into
+  // `_fbo` before the overlay is drawn there.
+  enum class Smoothing { None, Msaa, Fxaa };
   GLuint _fbo = 0, _colorBuffer = 0, _depthBuffer = 0;
   GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
+  GLuint _fxaaFbo = 0, _fxaaColor = 0, _fxaaDepth = 0;
+  GLuint _shadowFbo = 0, _shadowTexture = 0;
   int _samples = 0;
+  bool _aaOn = true;
+  Smoothing _smoothing = Smoothing::None, _allocated = Smoothing::None;
   uint32_t _serial = 0;  ///< tells this renderer's GPU copies of meshes from those of an earlier one
   int _width = 0, _height = 0;
   bool _hasFrame = false;
   struct MeshUniforms {
-    GLint viewProjection, camera, lightDirection, lightColor, ambientSky, ambientGround, fogColor, ambient, fog, lit,
-        fogOn, disc;
+    GLint viewProjection, camera, lightDirection, lightColor, ambientSky, ambientGround, fogColor, fog, lit, fogOn,
+        disc, shadowOn, shadowMatrix, shadow, shadowMap;
   };
   struct SkyUniforms {
     GLint inverseViewProjection, camera, skyTop, skyHorizon, skyBottom;
   };
-  GLuint _meshProgram = 0, _skyProgram = 0, _overlayProgram = 0;
+  GLuint _meshProgram = 0, _skyProgram = 0, _overlayProgram = 0, _shadowProgram = 0, _fxaaProgram = 0;
   MeshUniforms _mesh{};
   SkyUniforms _sky{};
+  GLint _shadowLightViewProjection = -1, _fxaaTexel = -1;
   GLint _overlayScreen = -1;
   std::vector<float> _vertexScratch;
   GLuint _emptyVao = 0;

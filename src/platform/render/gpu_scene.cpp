@@ -1,4 +1,5 @@
-// GPU renderer, part 2: the sky gradient, instanced mesh batches with flat lighting and fog, and blob shadows.
+// GPU renderer, part 2: the sun's shadow map, the sky gradient, instanced mesh batches lit by the sun and a
+// hemisphere of ambient light, fogged, blob shadows, and FXAA where multisampling is not offered.
 
 #include "platform/core/log.hpp"
 #include "platform/render/gpu_renderer.hpp"
@@ -6,109 +7,62 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lb {
 
 namespace {
-
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
-out vec2 vUV;
-void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vColor = aColor * iColor;
-  vUV = aUV;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Faces are lit flat: the normal comes from the screen-space derivatives of the world position, turned toward
-// the camera, so meshes need no normals and back faces of two-sided materials light like front faces.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-in vec2 vUV;
-uniform vec3 uCamera;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform float uAmbient;
-uniform vec3 uFog;  // start, end, max opacity
-uniform int uLit;
-uniform int uFogOn;
-uniform int uDisc;
-out vec4 fragColor;
-void main() {
-  vec4 c = vColor;
-  if (uDisc == 1) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUV * 2.0 - 1.0));
-  if (uLit == 1) {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * uAmbient;
-    c.rgb *= ambient + uLightColor * diffuse;
-  }
-  if (uFogOn == 1) {
-    float d = length(vWorld - uCamera);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
-    c.rgb = mix(c.rgb, uFogColor, f);
-  }
-  fragColor = c;
-}
-)";
-
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCamera;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyBottom;
-out vec4 fragColor;
-void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamera);
-  float e = dir.y;
-  vec3 c = e >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(e, 0.55)) : mix(uSkyHorizon, uSkyBottom, pow(-e, 0.4));
-  fragColor = vec4(c, 1.0);
-}
-)";
 
 constexpr int kFloatsPerVertex = 9;  // position 3, colour 4, uv 2
 
 void setColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// Data colours are sRGB; the mesh shader lights in linear space.
+Color toLinear(Color c, float scale = 1) {
+  auto f = [&](float v) { return std::pow(std::max(v, 0.0f), 2.2f) * scale; };
+  return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
 }  // namespace
 
 bool GpuRenderer::initScene(std::string* error) {
-  _meshProgram = gl::buildProgram("mesh", kMeshVertex, kMeshFragment, error);
-  _skyProgram = gl::buildProgram("sky", kSkyVertex, kSkyFragment, error);
-  if (!_meshProgram || !_skyProgram) return false;
+  for (auto [program, source] : {std::pair{&_meshProgram, &shaders::kMesh}, {&_skyProgram, &shaders::kSky},
+                                  {&_shadowProgram, &shaders::kShadowDepth}, {&_fxaaProgram, &shaders::kFxaa}})
+    if (!(*program = gl::buildProgram(*source, error))) return false;
   auto u = [&](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-  _mesh = {u("uViewProjection"), u("uCamera"),    u("uLightDirection"), u("uLightColor"), u("uAmbientSky"),
-           u("uAmbientGround"),  u("uFogColor"), u("uAmbient"),        u("uFog"),        u("uLit"),
-           u("uFogOn"),          u("uDisc")};
+  _mesh = {u("uViewProjection"), u("uCamera"),  u("uLightDirection"), u("uLightColor"),   u("uAmbientSky"),
+           u("uAmbientGround"),  u("uFogColor"), u("uFog"),           u("uLit"),          u("uFogOn"),
+           u("uDisc"),           u("uShadowOn"), u("uShadowMatrix"),  u("uShadow"),       u("uShadowMap")};
+  glUseProgram(_meshProgram);
+  glUniform1i(_mesh.shadowMap, 1);
+  _shadowLightViewProjection = glGetUniformLocation(_shadowProgram, "uLightViewProjection");
+  _fxaaTexel = glGetUniformLocation(_fxaaProgram, "uTexel");
+  glUseProgram(_fxaaProgram);
+  glUniform1i(glGetUniformLocation(_fxaaProgram, "uImage"), 0);
+
+  // The sun's depth, compared in the lookup so that filtering softens the shadow's edge.
+  glGenTextures(1, &_shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowResolution, kShadowResolution, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &_shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (error) *error = "the sun's shadow map cannot be drawn to";
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   auto s = [&](const char* name) { return glGetUniformLocation(_skyProgram, name); };
   _sky = {s("uInverseViewProjection"), s("uCamera"), s("uSkyTop"), s("uSkyHorizon"), s("uSkyBottom")};
   glGenVertexArrays(1, &_emptyVao);
@@ -201,7 +155,36 @@ void GpuRenderer::drawBatches(const std::vector<DrawBatch>& batches, const DrawL
   }
 }
 
+void GpuRenderer::drawShadowMap(const DrawList& list, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, kShadowResolution, kShadowResolution);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // two-sided cards cast too; the receivers' normal offset keeps closed boxes clean
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2);
+  glUseProgram(_shadowProgram);
+  glUniformMatrix4fv(_shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(list.shadow.lightViewProjection));
+  for (const DrawBatch& b : list.casters) {
+    upload(*b.mesh);
+    const Mesh::GpuState& g = b.mesh->gpu();
+    if (!g.drawable) continue;
+    glBindVertexArray(g.vao);
+    bindInstances(size_t(b.firstInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+    stats.drawCalls++;
+    stats.triangles += g.indexCount / 3 * b.instanceCount;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
+  glViewport(0, 0, _width, _height);
+}
+
 void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderStats& stats) {
+  if (!view && _allocated == Smoothing::Fxaa) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);  // nothing to smooth
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.05f, 0.05f, 0.07f, 1);
   glClearDepth(1);
@@ -210,6 +193,20 @@ void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderS
   if (!view) return;
   const EnvironmentSettings& env = view->environment;
   const Mat4 viewProjection = view->projection * view->view;
+
+  // Every instance of the frame, shadow casters and blob shadows included, in one upload.
+  const size_t count = list.instances.size() + list.shadows.size();
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  if (count > _instanceCapacity) {
+    _instanceCapacity = std::max(count, _instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(DrawInstance)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.instances.size() * sizeof(DrawInstance)),
+                  list.instances.data());
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(list.instances.size() * sizeof(DrawInstance)),
+                  GLsizeiptr(list.shadows.size() * sizeof(DrawInstance)), list.shadows.data());
+
+  if (list.sunShadows) drawShadowMap(list, stats);
 
   // Sky first, behind everything, without touching depth.
   glDisable(GL_DEPTH_TEST);
@@ -225,29 +222,26 @@ void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderS
   glDrawArrays(GL_TRIANGLES, 0, 3);
   stats.drawCalls++;
 
-  // Every instance of the frame, shadows last, in one upload.
-  const size_t count = list.instances.size() + list.shadows.size();
-  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-  if (count > _instanceCapacity) {
-    _instanceCapacity = std::max(count, _instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity * sizeof(DrawInstance)), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.instances.size() * sizeof(DrawInstance)),
-                  list.instances.data());
-  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(list.instances.size() * sizeof(DrawInstance)),
-                  GLsizeiptr(list.shadows.size() * sizeof(DrawInstance)), list.shadows.data());
-
   glUseProgram(_meshProgram);
   glUniformMatrix4fv(_mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_mesh.camera, 1, glm::value_ptr(view->cameraPosition));
   glUniform3fv(_mesh.lightDirection, 1, glm::value_ptr(view->lightDirection));
-  setColor(_mesh.lightColor, view->lightColor);
-  setColor(_mesh.ambientSky, env.ambientSky);
-  setColor(_mesh.ambientGround, env.ambientGround);
-  setColor(_mesh.fogColor, env.fog());
-  glUniform1f(_mesh.ambient, env.ambient);
+  setColor(_mesh.lightColor, toLinear(view->lightColor, view->lightIntensity));
+  const float ambient = Clamp01(env.ambient);
+  setColor(_mesh.ambientSky, toLinear(env.ambientSky, ambient));
+  setColor(_mesh.ambientGround, toLinear(env.ambientGround, ambient));
+  setColor(_mesh.fogColor, toLinear(env.fog()));
   glUniform3f(_mesh.fog, env.fogStart, env.fogEnd, env.fogMaxOpacity);
   glUniform1i(_mesh.disc, 0);
+  glUniform1i(_mesh.shadowOn, list.sunShadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
+  if (list.sunShadows) {
+    glUniformMatrix4fv(_mesh.shadowMatrix, 1, GL_FALSE, glm::value_ptr(list.shadow.shadowMatrix));
+    glUniform4f(_mesh.shadow, 1.0f / kShadowResolution, list.shadow.texel * 1.5f, Clamp01(env.shadowStrength),
+                env.shadowDistance);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world reads left-handed on screen: after the Z flip in the view matrix, outward faces wind clockwise.
@@ -278,6 +272,20 @@ void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderS
 
   drawBatches(list.transparent, list, stats);
   glDepthMask(GL_TRUE);
+
+  if (_allocated == Smoothing::Fxaa) {
+    // The 3D image is smoothed into the kept frame; the overlay is drawn on top of it there, sharp.
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_fxaaProgram);
+    glUniform2f(_fxaaTexel, 1.0f / float(_width), 1.0f / float(_height));
+    glBindTexture(GL_TEXTURE_2D, _fxaaColor);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+  }
   glBindVertexArray(0);
 }
 

@@ -169,24 +169,37 @@ int clampSegments(int segments) { return std::clamp(segments, 3, 64); }
 
 }  // namespace
 
-Mesh Mesh::Box(Vec3 size, Color color, Color topColor) {
+Mesh Mesh::Box(Vec3 size, Color color, Color topColor, float cornerShade) {
+  // Each face is a 3×3 grid: a rim of width `inset` around a plain middle. Rim vertices are darker, corners twice
+  // over, which reads as light caught less at edges and corners (a cheap ambient occlusion).
+  constexpr float kInset = 0.3f, kInsetShare = 0.25f;
+  const float keep = 1 - Clamp01(cornerShade);
   Builder b;
   Vec3 h = size * 0.5f;
   for (int axis = 0; axis < 3; ++axis)
     for (float sign : {-1.0f, 1.0f}) {
       Vec3 n(0), u(0), v(0);
       n[axis] = sign;
-      u[(axis + 1) % 3] = 1;
-      v[(axis + 2) % 3] = 1;
-      Color c = axis == 1 && sign > 0 ? topColor : color;
-      Vec3 center = n * h;
-      Vec3 du = u * h, dv = v * h;
-      int i0 = b.vertex(center - du - dv, c, {0, 0});
-      int i1 = b.vertex(center + du - dv, c, {1, 0});
-      int i2 = b.vertex(center + du + dv, c, {1, 1});
-      int i3 = b.vertex(center - du + dv, c, {0, 1});
-      b.triangle(i0, i1, i2, n);
-      b.triangle(i0, i2, i3, n);
+      const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+      u[ua] = 1;
+      v[va] = 1;
+      const Color c = axis == 1 && sign > 0 ? topColor : color;
+      const float eu = std::min(kInset, kInsetShare * size[ua]), ev = std::min(kInset, kInsetShare * size[va]);
+      const float us[4] = {-h[ua], -h[ua] + eu, h[ua] - eu, h[ua]};
+      const float vs[4] = {-h[va], -h[va] + ev, h[va] - ev, h[va]};
+      const int first = int(b.vertices.size());
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+          const float shade = (i == 0 || i == 3 ? keep : 1) * (j == 0 || j == 3 ? keep : 1);
+          b.vertex(n * h + u * us[i] + v * vs[j], Color(c.r * shade, c.g * shade, c.b * shade, c.a),
+                   {float(i) / 3, float(j) / 3});
+        }
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const int a = first + j * 4 + i;
+          b.triangle(a, a + 1, a + 5, n);
+          b.triangle(a, a + 5, a + 4, n);
+        }
     }
   return b.finish();
 }

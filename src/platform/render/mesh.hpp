@@ -48,8 +48,9 @@ class Mesh {
   uint64_t version() const { return _version; }
 
   // ---- procedural shapes, centred on the origin, faces outward, vertex colour `color` ----
-  /// An axis-aligned box; the +Y face gets `topColor` (lighter tops make platform edges read).
-  static Mesh Box(Vec3 size, Color color = Color(1), Color topColor = Color(1));
+  /// An axis-aligned box; the +Y face gets `topColor` (lighter tops make platform edges read). Every face has a
+  /// rim darkened by `cornerShade` (0..1), twice at the corners, so edges and corners read softly.
+  static Mesh Box(Vec3 size, Color color = Color(1), Color topColor = Color(1), float cornerShade = 0);
   /// A capsule along Y: total height (at least 2·radius), `segments` around (3..64).
   static Mesh Capsule(float radius, float height, int segments = 12, Color color = Color(1));
   /// A cylinder along Y.

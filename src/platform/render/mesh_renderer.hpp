@@ -4,6 +4,8 @@
 #include "platform/core/component.hpp"
 #include "platform/render/material.hpp"
 
+#include <cstdint>
+
 namespace lb {
 
 class MeshFilter;
@@ -21,8 +23,20 @@ class MeshRenderer : public Component {
   void OnDisable() override;
 
  private:
+  friend class StaticBatches;
+  friend class RenderService;
+  /// Static batching: which chunk holds this renderer's mesh, and what it looked like while it stood still.
+  struct BatchState {
+    int chunk = -1;
+    uint64_t version = 0;  ///< of the transform
+    Material material;
+    int stillFrames = 0;
+    bool moved = false;  ///< left a chunk once: drawn on its own from then on
+  };
+
   MeshFilter* _filter = nullptr;
   bool _filterLooked = false;
+  BatchState _batch;
 };
 
 }  // namespace lb

@@ -47,7 +47,7 @@ bool RenderService::openWindow(const WindowOptions& options, std::string* error)
   _gpu.reset();
   _window = Window::Open(options, error);
   if (!_window) return false;
-  _gpu = GpuRenderer::Create(options.antialiasing, error);
+  _gpu = GpuRenderer::Create(_antiAliasing ? options.antialiasing : 0, error);
   if (!_gpu) {
     if (error) *error = "cannot draw: " + *error + " — run with --headless to play without a window";
     _window.reset();
@@ -100,10 +100,10 @@ const EnvironmentSettings& RenderService::environment() const {
 RenderService::Sun RenderService::sun() const {
   if (_environments.empty() && !_lights.empty()) {
     const Light* light = _lights.front();
-    return {light->direction(), light->color * Clamp(light->intensity, 0, 8)};
+    return {light->direction(), light->color, Clamp(light->intensity, 0, 8)};
   }
   const EnvironmentSettings& env = environment();
-  return {env.sunDirection(), env.sunColor * Clamp(env.sunIntensity, 0, 8)};
+  return {env.sunDirection(), env.sunColor, Clamp(env.sunIntensity, 0, 8)};
 }
 
 Camera* RenderService::mainCamera() const {
@@ -116,7 +116,14 @@ Camera* RenderService::mainCamera() const {
 void RenderService::add(Camera* c) { _cameras.push_back(c); }
 void RenderService::remove(Camera* c) { removeFrom(_cameras, c); }
 void RenderService::add(MeshRenderer* r) { _renderers.push_back(r); }
-void RenderService::remove(MeshRenderer* r) { removeFrom(_renderers, r); }
+void RenderService::remove(MeshRenderer* r) {
+  if (!_statics.remove(r)) removeFrom(_renderers, r);
+}
+
+void RenderService::setAntiAliasing(bool on) {
+  _antiAliasing = on;
+  if (_gpu) _gpu->setAntiAliasing(on);
+}
 void RenderService::add(BlobShadow* s) { _shadows.push_back(s); }
 void RenderService::remove(BlobShadow* s) { removeFrom(_shadows, s); }
 void RenderService::add(Light* l) { _lights.push_back(l); }
@@ -127,44 +134,65 @@ void RenderService::add(Environment* e) {
 }
 void RenderService::remove(Environment* e) { removeFrom(_environments, e); }
 
+void RenderService::gather(DrawList& list, const Mesh* mesh, const Mat4& model, Color color,
+                           const Material& material) {
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const Vec3 center = TransformPoint(model, mesh->boundsCenter());
+  const float radius = mesh->boundsRadius() * scale;
+  bool outside = false;
+  for (int i = 0; i < 6 && !outside; ++i)
+    outside = glm::dot(Vec3(_planes[i]), center) + _planes[i].w < -radius * _planeLengths[i];
+  const DrawInstance instance{model, color};
+  if (outside) list.culled++;
+  else _items.push_back({stateOf(material), mesh, glm::dot(center - _eye, _forward), instance, material});
+  if (list.sunShadows && !material.transparent && list.shadow.reaches(center, radius))
+    _casterItems.push_back({mesh, instance});
+}
+
 const DrawList& RenderService::buildDrawList() {
   DrawList& list = _drawList;
   list.instances.clear();
   list.opaque.clear();
   list.transparent.clear();
   list.shadows.clear();
+  list.casters.clear();
   list.culled = 0;
   _items.clear();
+  _casterItems.clear();
   Camera* camera = mainCamera();
   if (!camera) return list;
+  _statics.update(_renderers);
 
   const Mat4 viewProjection = camera->projectionMatrix() * camera->viewMatrix();
   // Frustum planes (inward normals) from the combined matrix; a sphere wholly outside one is not drawn.
   const Mat4 m = glm::transpose(viewProjection);
   const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  float planeLengths[6];
-  for (int i = 0; i < 6; ++i) planeLengths[i] = glm::length(Vec3(planes[i]));
-  const Vec3 eye = camera->transform().position();
-  const Vec3 forward = camera->transform().forward();
+  for (int i = 0; i < 6; ++i) {
+    _planes[i] = planes[i];
+    _planeLengths[i] = glm::length(Vec3(planes[i]));
+  }
+  _eye = camera->transform().position();
+  _forward = camera->transform().forward();
+  const EnvironmentSettings& env = environment();
+  list.sunShadows = _sunShadows && env.shadows == ShadowMode::Sun && env.shadowDistance > 0;
+  if (list.sunShadows)
+    list.shadow = FitShadow(_eye, _forward, camera->fieldOfView, camera->aspect(),
+                            std::min(env.shadowDistance, camera->farClipPlane), sun().direction,
+                            GpuRenderer::kShadowResolution);
 
   for (MeshRenderer* r : _renderers) {
     MeshFilter* filter = r->filter();
-    const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!filter) continue;
+    Mat4 local;
+    Color tint;
+    const Mesh* mesh = filter->instancedMesh(local, tint);
     if (!mesh || mesh->triangles().empty()) continue;
-    const Mat4& model = r->transform().localToWorld();
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    const Vec3 center = TransformPoint(model, mesh->boundsCenter());
-    const float radius = mesh->boundsRadius() * scale;
-    bool outside = false;
-    for (int i = 0; i < 6 && !outside; ++i)
-      outside = glm::dot(Vec3(planes[i]), center) + planes[i].w < -radius * planeLengths[i];
-    if (outside) {
-      list.culled++;
-      continue;
-    }
-    _items.push_back({stateOf(r->material), mesh, glm::dot(center - eye, forward), {model, r->material.color},
-                      r->material});
+    const Color c = r->material.color;
+    gather(list, mesh, r->transform().localToWorld() * local, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a),
+           r->material);
   }
+  for (const StaticBatches::Chunk& chunk : _statics.chunks())
+    if (!chunk.mesh->triangles().empty()) gather(list, chunk.mesh.get(), Mat4(1), Color(1), chunk.material);
 
   // Opaque: grouped by state, then mesh, into instanced batches. Transparent: far to near, merging neighbours.
   auto firstTransparent = std::stable_partition(_items.begin(), _items.end(),
@@ -180,13 +208,24 @@ const DrawList& RenderService::buildDrawList() {
     batches.back().instanceCount++;
     list.instances.push_back(it->instance);
   }
+  // Shadow casters: depth only, so every state of one mesh goes into one batch.
+  std::stable_sort(_casterItems.begin(), _casterItems.end(),
+                   [](const CasterItem& a, const CasterItem& b) { return std::less<const Mesh*>()(a.mesh, b.mesh); });
+  for (const CasterItem& c : _casterItems) {
+    if (list.casters.empty() || list.casters.back().mesh != c.mesh)
+      list.casters.push_back({c.mesh, Material(), int(list.instances.size()), 0});
+    list.casters.back().instanceCount++;
+    list.instances.push_back(c.instance);
+  }
 
+  // With sun shadows, blob shadows stay as a faint contact mark.
+  const float blobOpacity = list.sunShadows ? Clamp01(env.sunBlobOpacity) : 1;
   for (BlobShadow* s : _shadows) {
     const Vec3 at = s->transform().position() + s->offset;
     Vec3 point = at, normal = kUp;
     if (_groundProbe && !_groundProbe(at + kUp * 0.1f, s->maxHeight + 0.1f, point, normal)) continue;
     const float t = s->maxHeight > 0 ? Clamp01(glm::dot(at - point, normal) / s->maxHeight) : 0;
-    const float alpha = Clamp01(s->opacity) * (1 - t);
+    const float alpha = Clamp01(s->opacity) * blobOpacity * (1 - t);
     if (alpha <= 0) continue;
     const float radius = s->radius * (1 - 0.35f * t);  // higher up, smaller and fainter
     const Mat4 model = TRS(point + normal * 0.02f, FromToRotation(kUp, normal), Vec3(radius, 1, radius));
@@ -201,6 +240,7 @@ void RenderService::render() {
   if (_gpu) {
     const DrawList& list = buildDrawList();
     _stats.culled = list.culled;
+    _stats.staticPieces = int(_statics.pieceCount());
     SceneView view;
     Camera* camera = mainCamera();
     if (camera) {
@@ -211,6 +251,7 @@ void RenderService::render() {
       const Sun light = sun();
       view.lightDirection = light.direction;
       view.lightColor = light.color;
+      view.lightIntensity = light.intensity;
     }
     _gpu->beginFrame(_window->width(), _window->height());
     _gpu->drawScene(camera ? &view : nullptr, list, _stats);

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer as a world service. One `render()` per frame (frame-order point 7):
 //   1. the overlay is cleared — commands emitted before this point in the frame are dropped;
-//   2. with a window: sky, opaque meshes (batched by mesh and material), blob shadows, transparent meshes far
-//      to near, all for the main camera (nothing 3D without one);
+//   2. with a window: still scenery joins static chunks, then the sun's shadow map, sky, opaque meshes (chunks
+//      and instanced batches), blob shadows, transparent meshes far to near, all for the main camera (nothing 3D
+//      without one), and FXAA of the 3D image where multisampling is not offered;
 //   3. overlay passes in ascending order; the immediate-mode GUI hooks (`World::runGuiHooks`) run after the
 //      passes ordered below `kGuiHooksOrder` and before the rest (later passes draw on top). The screen UI adds its own pass (`addOverlayPass`) and emits its commands there, not in
 //      its service's `render()`, which may run before this one;
@@ -13,6 +14,8 @@
 #include "platform/core/world.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/overlay.hpp"
+#include "platform/render/shadow_map.hpp"
+#include "platform/render/static_batches.hpp"
 #include "platform/render/window.hpp"
 
 #include <functional>
@@ -54,7 +57,10 @@ struct DrawList {
   std::vector<DrawBatch> opaque;       ///< grouped by material state, then mesh
   std::vector<DrawBatch> transparent;  ///< far to near
   std::vector<DrawInstance> shadows;   ///< per shadow: a disc of radius 1 on the XZ plane, scaled; alpha = darkness
-  int culled = 0;                      ///< renderers outside the view
+  std::vector<DrawBatch> casters;      ///< what throws sun shadows (opaque, in or out of view), grouped by mesh
+  bool sunShadows = false;             ///< the shadow map is drawn this frame
+  ShadowFrame shadow;                  ///< where it lies
+  int culled = 0;                      ///< renderers and static chunks outside the view
 };
 
 struct RenderStats {
@@ -63,6 +69,7 @@ struct RenderStats {
   int triangles = 0;
   int culled = 0;
   int overlayCommands = 0;
+  int staticPieces = 0;  ///< renderers drawn as part of a static chunk
 };
 
 class RenderService : public WorldService {
@@ -97,15 +104,27 @@ class RenderService : public WorldService {
   const EnvironmentSettings& environment() const;
   struct Sun {
     Vec3 direction;  ///< the way the light travels, unit length
-    Color color;     ///< times its intensity
+    Color color;     ///< as picked (sRGB)
+    float intensity;
   };
   /// The current environment's sun; in a scene without an environment, the first enabled `Light`.
   Sun sun() const;
   /// How blob shadows find the ground (the physics layer installs a ray cast); empty = at the object's height.
   void setGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
 
+  /// Whether the sun may cast shadows from a shadow map (the settings' switch; the environment also has a say).
+  /// Off: blob shadows only.
+  void setSunShadows(bool on) { _sunShadows = on; }
+  bool sunShadows() const { return _sunShadows; }
+  /// Smooth edges (4× multisampling where the driver offers it, FXAA otherwise) or not. Takes effect from the
+  /// next frame; before a window opens it sets how the window starts.
+  void setAntiAliasing(bool on);
+  bool antiAliasing() const { return _antiAliasing; }
+
   void render() override;
 
+  /// The static batches (scenery merged at load).
+  const StaticBatches& staticBatches() const { return _statics; }
   /// Gathers and batches what the main camera sees (render() does this itself; tests and benchmarks call it
   /// headless). Transient: valid until the next call.
   const DrawList& buildDrawList();
@@ -134,7 +153,12 @@ class RenderService : public WorldService {
     std::function<void()> run;
   };
   struct SortItem;
+  struct CasterItem {
+    const Mesh* mesh;
+    DrawInstance instance;
+  };
   void runOverlayPasses();
+  void gather(DrawList& list, const Mesh* mesh, const Mat4& model, Color color, const Material& material);
 
   World& _world;
   Overlay _overlay;
@@ -143,13 +167,19 @@ class RenderService : public WorldService {
   std::vector<OverlayPass> _afterPasses;
   int _nextPassId = 1;
   std::vector<Camera*> _cameras;
-  std::vector<MeshRenderer*> _renderers;
+  std::vector<MeshRenderer*> _renderers;  ///< drawn one by one (instanced), not in a static chunk
+  StaticBatches _statics;
   std::vector<BlobShadow*> _shadows;
   std::vector<Light*> _lights;
   std::vector<Environment*> _environments;
   GroundProbe _groundProbe;
   DrawList _drawList;
   std::vector<SortItem> _items;
+  std::vector<CasterItem> _casterItems;
+  Vec4 _planes[6];
+  float _planeLengths[6];
+  Vec3 _eye{0}, _forward{0, 0, 1};
+  bool _sunShadows = true, _antiAliasing = true;
   RenderStats _stats;
   std::unique_ptr<Window> _window;
   std::unique_ptr<GpuRenderer> _gpu;
