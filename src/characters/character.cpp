@@ -1,7 +1,6 @@
 #include "characters/character.hpp"
 
 #include "characters/character_side.hpp"
-#include "motor/character_motor.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -83,19 +82,20 @@ bool Character::IsSameSide(const Character& other) const {
 
 void AliveCharacters::iterator::skipDead() {
   while (_at != _end) {
-    CharacterMotor* motor = _at->Motor.get();
-    if (motor && motor->IsAlive) return;
+    // Read through the agent: the motor's own type lives in the library above.
+    const CharacterAgent* motor = Ref<CharacterAgent>::FromId(_at->Motor.id()).get();
+    if (motor && motor->Alive()) return;
     ++_at;
   }
 }
 
 // ---- Characters --------------------------------------------------------------------------------------------------
 
-Character Characters::Build(CharacterMotor& motor) {
+Character Characters::Build(CharacterAgent& motor) {
   GameObject& object = motor.gameObject();
   Character c;
   c.Object = &object;
-  c.Motor = &motor;
+  c.Motor = Ref<CharacterMotor>::FromId(motor.handle());
   // The controllers live in a library above this one: the AI controller is found by its registered name.
   if (Component* ai = object.GetComponentByName("AIController")) c.AI = Ref<AIController>::FromId(ai->handle());
   if (auto* side = object.GetComponent<CharacterSide>()) {
@@ -105,7 +105,7 @@ Character Characters::Build(CharacterMotor& motor) {
   return c;
 }
 
-void Characters::Register(CharacterMotor* motor) {
+void Characters::Register(CharacterAgent* motor) {
   if (!motor) return;
   Character c = Build(*motor);
   s_dictionary[motor->gameObject().handle()] = c;
@@ -119,7 +119,7 @@ void Characters::Register(CharacterMotor* motor) {
   if (!matched) s_list.push_back(c);
 }
 
-void Characters::Unregister(CharacterMotor* motor) {
+void Characters::Unregister(CharacterAgent* motor) {
   if (!motor) return;
   s_dictionary.erase(motor->gameObject().handle());
   for (auto it = s_list.begin(); it != s_list.end(); ++it)
@@ -133,8 +133,7 @@ Character Characters::Get(GameObject* object) {
   if (!object) return {};
   auto found = s_dictionary.find(object->handle());
   if (found != s_dictionary.end()) return found->second;
-  // Found by registered name: the motor's library sits above this one.
-  auto* motor = static_cast<CharacterMotor*>(object->GetComponentByName("CharacterMotor"));
+  auto* motor = object->GetComponent<CharacterAgent>();
   if (!motor) return {};  // not a character: a default record, never cached
   return s_dictionary[object->handle()] = Build(*motor);
 }

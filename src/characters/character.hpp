@@ -2,6 +2,7 @@
 // The shared vocabulary for characters: the value record `Character`, the process-wide registry `Characters`
 // and the record of one blow, `Hit`.
 
+#include "characters/character_agent.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/math/math.hpp"
 
@@ -81,14 +82,14 @@ class Characters {
   static inline Character MainPlayer;
 
   /// Adds or refreshes a motor's record (ignored for none).
-  static void Register(CharacterMotor* motor);
+  static void Register(CharacterAgent* motor);
   /// Removes a motor's cached record and its first list entry; unknown motors change nothing.
-  static void Unregister(CharacterMotor* motor);
+  static void Unregister(CharacterAgent* motor);
   /// The cached record of an object, built (and cached, not listed) on first request. An object without a
   /// motor, or none, answers a default record, which is not cached.
   static Character Get(GameObject* object);
   /// A fresh record from a motor's object and components; touches nothing.
-  static Character Build(CharacterMotor& motor);
+  static Character Build(CharacterAgent& motor);
   /// Registered records whose motor is alive. Transient: valid until the next Register/Unregister.
   static AliveCharacters All();
 

@@ -1,7 +1,6 @@
 #include "characters/character_time.hpp"
 
 #include "characters/companions.hpp"
-#include "motor/character_motor.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
@@ -21,8 +20,7 @@ LB_REGISTER_COMPONENT(CharacterTime) {
 void CharacterTime::Awake() {
   _animator = GetComponent<Animator>();
   _body = GetComponent<Rigidbody>();
-  // The motor's library sits above this one: the motor is found, and its fixed step called, by registered name.
-  _motor = static_cast<CharacterMotor*>(gameObject().GetComponentByName("CharacterMotor"));
+  _motor = GetComponent<CharacterAgent>();
   // The first frame's interval is measured from the moment the component came to life.
   _lastTime = time().realtimeSinceStartup();
   if (!_animator || !_body || !_motor) {
@@ -42,12 +40,11 @@ void CharacterTime::Update() {
     return;
   }
   _dt = (now - previous) * (1 - scale);
-  CharacterMotor* motor = _motor.get();
+  CharacterAgent* motor = _motor.get();
   Animator* animator = _animator.get();
   Rigidbody* body = _body.get();
   if (!motor || !animator || !body) return;
-  if (!_fixedStep) _fixedStep = motor->componentType().findMethod("PerformPixedUpdate");
-  if (_fixedStep) _fixedStep->call(*motor, MessageArg(_dt));
+  motor->PerformPixedUpdate(_dt);
   animator->Advance(_dt);
   // The physics engine integrates only the scaled share of time; this one moves the body by the rest.
   transform().setPosition(transform().position() + body->velocity() * _dt);

@@ -2,12 +2,12 @@
 // Keeps one character at real speed while the global time scale is below 1 (hit pauses included) by running
 // the share of time the scaled clock leaves out: the motor's fixed step, the animator and the body's motion.
 
+#include "characters/character_agent.hpp"
 #include "platform/core/component.hpp"
 
 namespace lb {
 
 class Animator;
-class CharacterMotor;
 class Rigidbody;
 
 class CharacterTime : public Component {
@@ -26,8 +26,7 @@ class CharacterTime : public Component {
   float _dt = 0;
   Ref<Animator> _animator;
   Ref<Rigidbody> _body;
-  Ref<CharacterMotor> _motor;
-  const MethodInfo* _fixedStep = nullptr;  // the motor's registered fixed step, found on first use
+  Ref<CharacterAgent> _motor;
 };
 
 }  // namespace lb

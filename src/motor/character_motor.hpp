@@ -67,7 +67,7 @@ struct RopeBit {
 };
 LB_RECORD_TYPE(RopeBit);
 
-class CharacterMotor : public Component {
+class CharacterMotor : public CharacterAgent {
   LB_COMPONENT(CharacterMotor)
  public:
   // ---- public fields (level data) ----
@@ -130,7 +130,8 @@ class CharacterMotor : public Component {
 
   /// Runs one fixed step of `dt` seconds: movement, gravity, yaw, edge hold, path snapping. Called every physics
   /// step and, while time runs slow, by `CharacterTime` with the missing share.
-  void PerformPixedUpdate(float dt);
+  void PerformPixedUpdate(float dt) override;
+  bool Alive() const override { return IsAlive; }
 
   // ---- queries ----
   /// The first action zone entered whose conditions hold for this character, or nullptr. Use it where the
