@@ -4,13 +4,9 @@
 
 #include "controllers/player_controller.hpp"
 #include "controllers/touch_movement.hpp"
-#include "motor/character_motor.hpp"
 #include "motor/motor_fixture.hpp"
-#include "platform/animation/animator.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/capsule_collider.hpp"
-#include "platform/physics/rigidbody.hpp"
 #include "platform/render/screen.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -58,20 +54,11 @@ struct ControlsScene {
     return o;
   }
 
-  /// A hero-like character: capsule, body, animator and motor (disabled, so its commands stay readable after a
-  /// frame), with the player controller.
+  /// The test character with the player controller; its motor is disabled, so its commands stay readable after
+  /// a frame.
   CharacterMotor* hero() {
-    GameObject* o = world.BeginObject("Hero");
-    o->setLayer(8);
-    auto* capsule = o->AddComponent<CapsuleCollider>();
-    capsule->center = Vec3(0, 1, 0);
-    capsule->radius = 0.3f;
-    capsule->height = 2;
-    o->AddComponent<Rigidbody>()->useGravity = false;
-    o->AddComponent<Animator>();
-    auto* motor = o->AddComponent<CharacterMotor>();
-    o->AddComponent<PlayerController>();
-    world.FinishConstruction(o);
+    CharacterMotor* motor =
+        test::BuildCharacter(world, "Hero", Vec3(0), [](GameObject& o, CharacterMotor&) { o.AddComponent<PlayerController>(); });
     motor->setEnabled(false);
     return motor;
   }
