@@ -1,3 +1,13 @@
+// World: the scene objects of one world and the frame that runs their components.
+//
+//   objects       creating and finishing objects, roots, hidden roots, surviving scene loads, finds
+//   lifecycle     attaching and enabling components, the hook lists, Start before the first hook
+//   destruction   destroying objects and components, at once or after a delay, at the end of the frame
+//   cloning       deep copies through the reflection registry, references inside the copy remapped
+//   routines      timed routines and delayed method calls
+//   frame loop    fixed steps, then input, Update, routines, animation, LateUpdate, render, destructions;
+//                 scene loads at the end of the frame
+
 #include "platform/core/world.hpp"
 
 #include "platform/core/log.hpp"
