@@ -95,7 +95,7 @@ Character Characters::Build(CharacterAgent& motor) {
   GameObject& object = motor.gameObject();
   Character c;
   c.Object = &object;
-  c.Motor = Ref<CharacterMotor>::FromId(motor.handle());
+  c.Motor = Ref<CharacterMotor>::FromId(motor.handle());  // its one implementation
   // The controllers live in a library above this one: the AI controller is found by its registered name.
   if (Component* ai = object.GetComponentByName("AIController")) c.AI = Ref<AIController>::FromId(ai->handle());
   if (auto* side = object.GetComponent<CharacterSide>()) {

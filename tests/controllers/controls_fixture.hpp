@@ -57,8 +57,8 @@ struct ControlsScene {
   /// The test character with the player controller; its motor is disabled, so its commands stay readable after
   /// a frame.
   CharacterMotor* hero() {
-    CharacterMotor* motor =
-        test::BuildCharacter(world, "Hero", Vec3(0), [](GameObject& o, CharacterMotor&) { o.AddComponent<PlayerController>(); });
+    CharacterMotor* motor = test::BuildCharacter(
+        world, "Hero", Vec3(0), [](GameObject& o, CharacterMotor&) { o.AddComponent<PlayerController>(); });
     motor->setEnabled(false);
     return motor;
   }

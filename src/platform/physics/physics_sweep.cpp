@@ -61,8 +61,8 @@ struct Ahead : btCollisionWorld::ConvexResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btMatrix3x3& basis = r.m_hitCollisionObject->getWorldTransform().getBasis();
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : basis * r.m_hitNormalLocal;
     if (normal.dot(motion) >= 0) return m_closestHitFraction;  // sliding along or leaving it: nothing to stop
     Found* slot = std::find_if(found.begin(), found.begin() + count,
                                [&](const Found& f) { return f.object == r.m_hitCollisionObject; });
