@@ -1,25 +1,20 @@
 #include "app/runner.hpp"
 
 #include "app/frame_stats.hpp"
-#include "app/ground_probe.hpp"
-#include "app/project_settings.hpp"
+#include "app/world_setup.hpp"
 #include "platform/animation/animation_assets.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/core/allocation_count.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/devtools/devtools.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_recorder.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
 #include "platform/scene/dump.hpp"
 #include "platform/scene/scene_manager.hpp"
-#include "platform/services/service_settings.hpp"
 #include "platform/services/preferences.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "scripting/checkpoint.hpp"
 
 #include <chrono>
@@ -46,23 +41,11 @@ static std::string startScene(const Options& options) {
 
 int RunGame(const Options& options) {
   World world;
-  ServiceSettings& services = world.service<ServiceSettings>();
-  services.interactive = !options.headless;
-  if (!options.assetsDir.empty()) services.load(Assets::root() / "settings/services.json");
-  // Services are called in the order they are made: input settles before the UI reads it.
+  for (const std::string& problem : SetUpWorld(world, options)) std::fprintf(stderr, "%s\n", problem.c_str());
   SceneManager& scenes = world.service<SceneManager>();
   Input& input = world.service<Input>();
-  input.setMobilePlatform(options.mobile);
   InputRecorder* recorder = options.recordPath.empty() ? nullptr : &world.service<InputRecorder>();
-  world.service<UiSystem>();
-  AudioSystem::Settings audio;
-  audio.silent = options.headless;
-  audio.assetsRoot = Assets::root();
-  world.service<AudioSystem>().configure(audio);
   RenderService& render = world.service<RenderService>();
-  render.setGroundProbe(SolidGroundProbe(world.service<PhysicsWorld>()));
-  for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world.layers()))
-    std::fprintf(stderr, "%s\n", problem.c_str());
 
   std::unique_ptr<DevTools> devtools;  // windowed runs only; destroyed before the world
   if (!options.headless) {

@@ -4,6 +4,7 @@
 
 #include "../services/temp_dir.hpp"
 
+#include "app/world_setup.hpp"
 #include "flow/ads_manager.hpp"
 #include "flow/game_manager.hpp"
 #include "flow/main_menu_script.hpp"
@@ -38,9 +39,10 @@ class FlowTest : public ::testing::Test {
     world.makeCurrent();
     Assets::setRoot(LB_ASSETS_DIR);
     world.service<ServiceSettings>().dataDir = dataDir;
-    world.service<SceneManager>();
-    world.service<Input>();
-    world.service<UiSystem>();
+    // As the headless executable sets it up, so that a route recorded there replays here.
+    Options headless;
+    headless.headless = true;
+    SetUpWorld(world, headless);
   }
 
   Preferences& prefs() { return world.service<Preferences>(); }

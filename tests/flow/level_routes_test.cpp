@@ -10,9 +10,13 @@
 #include "route_maker.hpp"
 
 #include "characters/character_inventory.hpp"
+#include "motor/character_motor.hpp"
+#include "scripting/checkpoint.hpp"
+#include "scripting/cycle.hpp"
 #include "flow/level_manager.hpp"
 #include "platform/input/input_script.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,15 +47,72 @@ RouteCheck nothing() {
   return [](World&) { return std::string(); };
 }
 
+/// A level's object by "LevelN/Name", shown or not.
+GameObject* levelObject(World& world, const std::string& path) {
+  size_t slash = path.find('/');
+  GameObject* level = world.Find(path.substr(0, slash));
+  Transform* t = level ? level->transform().Find(path.substr(slash + 1)) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+
+/// Every check in `all` holds; else what the first failing one misses.
+RouteCheck allOf(std::vector<RouteCheck> all) {
+  return [all](World& world) {
+    for (const RouteCheck& c : all)
+      if (std::string missing = c(world); !missing.empty()) return missing;
+    return std::string();
+  };
+}
+RouteCheck dead(std::string path) {
+  return [path](World& world) {
+    GameObject* o = levelObject(world, path);
+    CharacterMotor* m = o ? o->GetComponent<CharacterMotor>() : nullptr;
+    return m && !m->IsAlive ? "" : path + " is still standing";
+  };
+}
+RouteCheck lit(std::string path) {
+  return [path](World& world) {
+    GameObject* o = levelObject(world, path);
+    Checkpoint* c = o ? o->GetComponent<Checkpoint>() : nullptr;
+    return c && c->IsLit() ? "" : path + " is not lit";
+  };
+}
+/// An object the route switches off (a coin taken, a wall opened); `what` names it in the message.
+RouteCheck gone(std::string path, std::string what) {
+  return [path, what](World& world) {
+    GameObject* o = levelObject(world, path);
+    return o && !o->activeSelf() ? "" : what + " (" + path + ") is still there";
+  };
+}
+/// A door or platform on a Cycle that the route sent out (it stands away from home).
+RouteCheck movedOut(std::string path) {
+  return [path](World& world) {
+    GameObject* o = levelObject(world, path);
+    Cycle* c = o ? o->GetComponent<Cycle>() : nullptr;
+    return c && c->Travel > 0.99f ? "" : path + " was never opened";
+  };
+}
+RouteCheck pathAngle(float angle) {
+  return [angle](World& world) {
+    float a = world.Find("Hero")->GetComponent<CharacterMotor>()->Angle;
+    return std::abs(a - angle) < 0.01f ? "" : "ends on path angle " + std::to_string(a);
+  };
+}
+
 const RouteRow kRoutes[] = {
     {1, "reached the goal", nothing()},
     {2, "reached the goal", nothing()},
     {3, "reached the goal", nothing()},
     {4, "reached the goal", nothing()},
     {5, "reached the goal", nothing()},
-    {6, "reached the goal", nothing()},
-    {7, "reached the goal", nothing()},
-    {8, "reached the goal", nothing()},
+    {6, "beaten the quick one, lit both checkpoints and taken the secret shelf's coins (30 coins)",
+     allOf({dead("Level6/Quick1"), lit("Level6/Checkpoint1"), lit("Level6/Checkpoint2"),
+            gone("Level6/SecretCoin3", "the shelf's last coin"), coins(30)})},
+    {7, "opened both locked gates, pulled the secret lever and taken the vault's coins (30 coins)",
+     allOf({movedOut("Level7/Gate1"), movedOut("Level7/Gate2"), gone("Level7/SecretWall", "the vault's wall"),
+            gone("Level7/SecretCoin1", "the vault's first coin"), coins(30)})},
+    {8, "taken all five corners (ending on the last arm, along -z) and the shelf's coins (24 coins)",
+     allOf({pathAngle(180), gone("Level8/SecretCoin3", "the shelf's last coin"), coins(24)})},
     {9, "reached the goal", nothing()},
     {10, "reached the goal", nothing()},
     {11, "reached the goal", nothing()},

@@ -15,25 +15,20 @@
 // Lines starting with # are comments. The run stops when the level completes, the steps are used up and the
 // hero stands still for two seconds, or after --frames (default 12000).
 
-#include "app/ground_probe.hpp"
-#include "app/project_settings.hpp"
+#include "app/world_setup.hpp"
 #include "characters/character_health.hpp"
 #include "characters/character_inventory.hpp"
 #include "flow/level_manager.hpp"
 #include "motor/character_motor.hpp"
 #include "platform/animation/animator.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
-#include "platform/render/render_service.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/preferences.hpp"
 #include "platform/services/service_settings.hpp"
-#include "platform/ui/ui_system.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -229,20 +224,12 @@ int main(int argc, char** argv) {
 
   // The executable's headless start, so that the keys found here replay there.
   World world;
-  ServiceSettings& services = world.service<ServiceSettings>();
-  services.interactive = false;
-  services.dataDir = data;
-  SceneManager& scenes = world.service<SceneManager>();
+  world.service<ServiceSettings>().dataDir = data;
+  Options headless;
+  headless.headless = true;
+  for (const std::string& problem : SetUpWorld(world, headless)) std::fprintf(stderr, "%s\n", problem.c_str());
   Input& input = world.service<Input>();
-  world.service<UiSystem>();
-  AudioSystem::Settings audio;
-  audio.silent = true;
-  audio.assetsRoot = Assets::root();
-  world.service<AudioSystem>().configure(audio);
-  RenderService& render = world.service<RenderService>();
-  render.setGroundProbe(SolidGroundProbe(world.service<PhysicsWorld>()));
-  for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world.layers()))
-    std::fprintf(stderr, "%s\n", problem.c_str());
+  SceneManager& scenes = world.service<SceneManager>();
   std::vector<DataError> errors = scenes.LoadNow("Scene_1");
   if (!errors.empty()) {
     for (const DataError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
