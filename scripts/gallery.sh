@@ -51,7 +51,9 @@ for n in "${levels[@]}"; do
   route="tests/flow/routes/level$nn.input"
   if [ -f "$route" ]; then
     input=$route
-    last=$(grep -Eo '^[0-9]+' "$route" | sort -n | tail -1)
+    # The route maker names the route's length in its first line; else the last event ends it.
+    last=$(head -1 "$route" | grep -Eo '[0-9]+ frames' | grep -Eo '[0-9]+' || true)
+    [ -n "$last" ] || last=$(grep -Eo '^[0-9]+' "$route" | sort -n | tail -1)
   else
     # No recorded route yet: hold Right and jump every 50 frames (a double jump 12 frames later).
     input="$work/runner$nn.input"
@@ -64,6 +66,7 @@ for n in "${levels[@]}"; do
       done
     } >"$input"
   fi
+  [ "$nn" != 01 ] || [ ! -f "$route" ] || level01_end=$last
   add "level${nn}_0start" Scene_1 45 "$prefs"
   for part in 1 2 3; do
     add "level${nn}_$part" Scene_1 $((last * part / 4 + 1)) "$prefs" "$input"
@@ -81,9 +84,8 @@ if [ $# -eq 0 ]; then
   add menu_5loading MainMenu 60 "$played" "$work/play.input"
   add menu_6pause Scene_1 90 "$(level_prefs 1)" "$work/pause.input"
   add menu_7rate Scene_1 60 "$(level_prefs 11)"
-  if [ -f tests/flow/routes/level01.input ]; then
-    last=$(grep -Eo '^[0-9]+' tests/flow/routes/level01.input | sort -n | tail -1)
-    add menu_8complete Scene_1 $((last + 120)) "$(level_prefs 1)" tests/flow/routes/level01.input
+  if [ -n "${level01_end:-}" ]; then
+    add menu_8complete Scene_1 $((level01_end + 90)) "$(level_prefs 1)" tests/flow/routes/level01.input
   fi
   for yard in test_yard climb_yard arena script_yard; do add "yard_$yard" "$yard" 60 "$played"; done
 fi
