@@ -4,7 +4,7 @@
 //
 // Routes are made from designer hints (routes/levelNN.hints, see route_maker.hpp) by the disabled test below:
 //   build/release/tests/flow/test_flow --gtest_also_run_disabled_tests --gtest_filter='*MakeRoutes*'
-// (LB_ROUTES=3,4 makes only those levels' routes.)
+// (LB_ROUTES=3,4 makes only those levels' routes; LB_ROUTE_TRACE=1 prints where each step ended.)
 
 #include "flow_fixture.hpp"
 #include "route_maker.hpp"
@@ -15,6 +15,7 @@
 #include "scripting/cycle.hpp"
 #include "flow/level_manager.hpp"
 #include "platform/input/input_script.hpp"
+#include "scripting/checkpoint.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -40,8 +41,42 @@ std::string coinsAtLeast(World& world, int n) {
   return coins >= n ? "" : "took " + std::to_string(coins) + " coins, wants " + std::to_string(n);
 }
 
+/// Every object under the level named NAME1, NAME2 ... is switched off (picked up).
+std::string allTaken(World& world, int level, const std::string& name) {
+  int left = 0;
+  GameObject* root = world.Find("Level" + std::to_string(level));
+  for (size_t i = 0; root && i < root->transform().childCount(); ++i) {
+    GameObject& child = root->transform().GetChild(i)->gameObject();
+    if (child.name().rfind(name, 0) == 0 && child.activeSelf()) ++left;
+  }
+  return left == 0 ? "" : std::to_string(left) + " " + name + " left";
+}
+
+std::string lit(World& world, const std::string& path) {
+  GameObject* flag = world.Find(path);
+  Checkpoint* checkpoint = flag ? flag->GetComponent<Checkpoint>() : nullptr;
+  return checkpoint && checkpoint->IsLit() ? "" : path + " not lit";
+}
+
+/// Each check in turn; the first that fails says why.
+RouteCheck all(std::vector<RouteCheck> checks) {
+  return [checks](World& world) {
+    for (const RouteCheck& c : checks)
+      if (std::string why = c(world); !why.empty()) return why;
+    return std::string();
+  };
+}
 RouteCheck coins(int n) {
   return [n](World& world) { return coinsAtLeast(world, n); };
+}
+RouteCheck secret(int level) {
+  return [level](World& world) { return allTaken(world, level, "SecretCoin"); };
+}
+RouteCheck checkpoint(std::string path) {
+  return [path](World& world) { return lit(world, path); };
+}
+RouteCheck health(int level) {
+  return [level](World& world) { return allTaken(world, level, "Health"); };
 }
 RouteCheck nothing() {
   return [](World&) { return std::string(); };
@@ -100,9 +135,10 @@ RouteCheck pathAngle(float angle) {
 }
 
 const RouteRow kRoutes[] = {
-    {1, "reached the goal", nothing()},
-    {2, "reached the goal", nothing()},
-    {3, "reached the goal", nothing()},
+    {1, "taken 30 coins", coins(30)},
+    {2, "taken 35 coins and the secret pillar's", all({coins(35), secret(2)})},
+    {3, "taken 55 coins, the secret shelf's and the health, and lit the second checkpoint",
+     all({coins(55), secret(3), health(3), checkpoint("Level3/Checkpoint2")})},
     {4, "reached the goal", nothing()},
     {5, "reached the goal", nothing()},
     {6, "beaten the quick one, lit both checkpoints and taken the secret shelf's coins (30 coins)",
@@ -178,7 +214,8 @@ TEST_P(MakeRoutes, DISABLED_FromHints) {
       << ".hints by the route maker (tests/flow/level_routes_test.cpp); " << made.frames << " frames, "
       << made.frames / 60 << " s.\n"
       << made.script;
-  std::printf("level %d: %d frames (%.1f s)%s\n", row.level, made.frames, made.frames / 60.0,
+  std::printf("level %d: %d frames (%.1f s), %d coins%s\n", row.level, made.frames, made.frames / 60.0,
+              world.Find("Hero")->GetComponent<CharacterInventory>()->Count("Coin"),
               LevelCompleted(world) ? ", completed" : "");
 }
 

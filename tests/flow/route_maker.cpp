@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -51,7 +52,7 @@ bool parseCondition(const std::string& word, std::istringstream& rest, Condition
   if (op == std::string::npos) op = word.find("<=");
   if (op == std::string::npos) {
     c.what = word;
-    return word == "grounded" || word == "airborne" || word == "edge" || word == "rope" || word == "falling" ||
+    return word == "grounded" || word == "airborne" || word == "edge" || word == "rope" || word == "wall" || word == "falling" ||
            word == "win";
   }
   c.atLeast = word[op] == '>';
@@ -134,6 +135,7 @@ bool holds(World& world, const Condition& c, int framesIn) {
   if (c.what == "airborne") return !motor->IsGrounded();
   if (c.what == "edge") return motor->IsHangingOnEdge();
   if (c.what == "rope") return motor->IsHangingOnRope();
+  if (c.what == "wall") return motor->IsOnWall();
   if (c.what == "falling") return h->GetComponent<Rigidbody>()->velocity().y < 0;
   if (c.what == "win") return LevelCompleted(world);
   GameObject* o = world.Find(c.what);
@@ -200,7 +202,14 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
       }
       bool reached = true;
       for (const Condition& c : step.until) reached = reached && holds(world, c, framesIn);
-      if (reached) break;
+      if (reached) {
+        if (std::getenv("LB_ROUTE_TRACE")) {
+          Vec3 at = hero(world)->transform().position();
+          std::printf("%s:%d: frame %llu at %.2f, %.2f\n", source.c_str(), step.line,
+                      static_cast<unsigned long long>(world.time().frameCount), at.x, at.y);
+        }
+        break;
+      }
       if (framesIn >= kStepLimit) {
         Vec3 at = hero(world)->transform().position();
         result.error = source + ":" + std::to_string(step.line) + ": not reached in 30 s (hero at " +

@@ -8,7 +8,7 @@
 // keys go down in the step's first frame and up in the next. `run` instead of KEYS is a plain runner: it holds
 // Right, jumps at gaps and walls, jumps again over a gap it falls toward, lets go of ropes swinging forward and
 // strikes enemies ahead. Conditions: x>=N x<=N y>=N y<=N (the hero's feet), frames N (frames into the step),
-// grounded, airborne, edge (hanging on a ledge), rope (on a rope), falling (moving down), coins>=N, win (the level
+// grounded, airborne, edge (hanging on a ledge), rope (on a rope), wall (against a wall in the air), falling (moving down), coins>=N, win (the level
 // completed), and PATH.x>=N / PATH.y<=N … for any object by path ("Level4/Lift.y>=3"). A step that waits more than
 // 30 s fails with its line.
 
