@@ -34,11 +34,10 @@ class LevelTest : public FlowTest {
   float heroX() const { return hero->transform().position().x; }
   /// Puts the hero on the level's win volume.
   void reachGoal() {
-    GameObject* goal = nullptr;
-    for (GameObject* level = find("Level" + std::to_string(manager().level() + 1)); level && !goal;)
-      goal = level->transform().Find("WinTrigger") ? &level->transform().Find("WinTrigger")->gameObject() : nullptr;
+    GameObject* level = find("Level" + std::to_string(manager().level() + 1));
+    Transform* goal = level ? level->transform().FindDeep("WinTrigger") : nullptr;
     ASSERT_TRUE(goal);
-    hero->transform().setPosition(goal->transform().position() - Vec3(0, 1.4f, 0));
+    hero->transform().setPosition(goal->position() - Vec3(0, 1.4f, 0));
     world.step(2);
   }
   int storedLevel() { return prefs().GetInt("level", -1); }
@@ -197,10 +196,10 @@ TEST_F(LevelTest, LastLevelsLeadBackToTheStartAndTheMenu) {
 }
 
 TEST_F(LevelTest, FallingIntoAGapRestartsTheSameLevel) {
-  startLevel(1);  // level 2 opens with a gap
-  Transform* zone = find("Level2")->transform().Find("DeathZone1");
+  startLevel(2);  // level 3 has spikes in its pits
+  Transform* zone = find("Level3")->transform().Find("Hazard1");
   ASSERT_TRUE(zone);
-  hero->transform().setPosition(zone->position() + Vec3(0, 2, 0));
+  hero->transform().setPosition(zone->position() + Vec3(0, 0.5f, 0));
   run(1);
   EXPECT_FALSE(motor->IsAlive);
   run(2);
@@ -208,8 +207,8 @@ TEST_F(LevelTest, FallingIntoAGapRestartsTheSameLevel) {
   ASSERT_TRUE(hero);
   EXPECT_TRUE(hero->GetComponent<CharacterMotor>()->IsAlive);
   EXPECT_NEAR(0.0f, hero->transform().position().x, 0.01f);
-  EXPECT_TRUE(find("Level2")->activeSelf());
-  EXPECT_EQ(1, storedLevel());
+  EXPECT_TRUE(find("Level3")->activeSelf());
+  EXPECT_EQ(2, storedLevel());
 }
 
 TEST_F(LevelTest, RestartAndMainMenuResetTheTimeScale) {
