@@ -23,12 +23,25 @@ std::string readFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+// The frame in which level 1 starts after the presses of flow_run.input (the world steps fixed physics steps of
+// 0.02 s in frames of 1/60 s, so a route replays exactly from a start on the same 6-frame phase).
+constexpr long kLevelLoaded = 505;
+
 TEST(FlowRun, FirstLaunchReachesAndFinishesLevelOne) {
   const TempDir temp;
   const std::filesystem::path& dir = temp.path();
   std::string dump = (dir / "dump.json").string();
   ::setenv("LEDGEBLADE_DATA_DIR", (dir / "data").c_str(), 1);  // the player's data goes to the temporary folder
-  auto r = testing::RunLedgeblade("--headless --frames 950 --input " LB_FLOW_DIR "/flow_run.input --dump " + dump);
+  // The menus' presses, then level 1's route shifted to start once Scene_1 has loaded.
+  const std::string input = (dir / "run.input").string();
+  {
+    std::ofstream out(input);
+    out << readFile(LB_FLOW_DIR "/flow_run.input");
+    std::istringstream route(readFile(LB_FLOW_DIR "/routes/level01.input"));
+    for (std::string line; std::getline(route, line);)
+      if (!line.empty() && line[0] != '#') out << std::stol(line) + kLevelLoaded << line.substr(line.find(' ')) << "\n";
+  }
+  auto r = testing::RunLedgeblade("--headless --frames 2700 --input " + input + " --dump " + dump);
   ::unsetenv("LEDGEBLADE_DATA_DIR");
   ASSERT_EQ(0, r.exitCode) << r.output;
   EXPECT_EQ(std::string::npos, r.output.find("warning")) << r.output;  // every scripted press found its button
