@@ -128,7 +128,7 @@ TEST_F(AdsTest, PlacementsFollowTheGameFlow) {
 
   // The win: the small banner goes at once, an interstitial after 1 s, the large banner with the panel.
   run(3);  // the interstitial shown at Play has closed and its successor loaded
-  GameObject* goal = &find("Level1")->transform().Find("WinTrigger")->gameObject();
+  GameObject* goal = &find("Level1")->transform().FindDeep("WinTrigger")->gameObject();
   world.Find("Hero")->transform().setPosition(goal->transform().position() - Vec3(0, 1.4f, 0));
   world.step(2);
   EXPECT_FALSE(service().IsVisible(ads->smallBanner()));
