@@ -149,7 +149,10 @@ const RouteRow kRoutes[] = {
             gone("Level7/SecretCoin1", "the vault's first coin"), coins(30)})},
     {8, "taken all five corners (ending on the last arm, along -z) and the shelf's coins (24 coins)",
      allOf({pathAngle(180), gone("Level8/SecretCoin3", "the shelf's last coin"), coins(24)})},
-    {9, "reached the goal", nothing()},
+    {9, "beaten both ambushes and the brutes, opened the yard gate, taken the alcove's coins (24 coins)",
+     allOf({dead("Level9/Soldier1"), dead("Level9/Quick1"), dead("Level9/Quick2"), dead("Level9/Soldier2"),
+            dead("Level9/Brute3"), movedOut("Level9/YardGate"), gone("Level9/SecretCoin3", "the alcove's last coin"),
+            pathAngle(180), coins(24)})},
     {10, "reached the goal", nothing()},
     {11, "reached the goal", nothing()},
 };

@@ -11,6 +11,8 @@
 //                                                     edge  rope  fallen  coins>= 3  health< 50
 //                                                     obj PATH x> 4 (any axis)  dead PATH  alive PATH
 //   spam KEY EVERY TEST [and TEST ...]                taps KEY every EVERY frames until the tests pass
+//   fight EVERY PATH [PATH ...]                       strikes every EVERY frames until those enemies are dead,
+//                                                     turning to face the first one still standing
 //   mark NAME                                         prints the frame and the hero's state
 // Lines starting with # are comments. The run stops when the level completes, the steps are used up and the
 // hero stands still for two seconds, or after --frames (default 12000).
@@ -102,6 +104,14 @@ bool parse(const std::string& file, std::vector<Step>& steps) {
       if (s.kind == "tap") words >> s.frames;
     } else if (s.kind == "wait") {
       words >> s.frames;
+    } else if (s.kind == "fight") {
+      words >> s.frames;
+      for (std::string path; words >> path;) {
+        Test t;
+        t.what = "dead";
+        t.path = path;
+        s.tests.push_back(t);
+      }
     } else if (s.kind == "mark") {
       words >> s.key;
     } else if (s.kind == "when" || s.kind == "spam") {
@@ -269,6 +279,29 @@ int main(int argc, char** argv) {
     while (next < steps.size()) {
       Step& s = steps[next];
       if (s.kind == "wait" && frame - reached < s.frames) break;
+      if (s.kind == "fight") {
+        // Enemies not shown yet (an ambush still to come) count as standing.
+        bool standing = false;
+        GameObject* foe = nullptr;
+        for (const Test& t : s.tests)
+          if (!passes(world, h, t)) {
+            standing = true;
+            if (!foe) foe = world.Find(t.path);
+          }
+        if (standing && h.motor) {
+          // Along the path: which side of the hero the foe stands on, and which way he faces.
+          float side = foe ? glm::dot(foe->transform().position() - h.at, h.motor->CameraRight()) : 0;
+          bool facingRight = h.motor->Direction == CharacterDirection::Right;
+          if (std::abs(side) > 0.2f && (side > 0) != facingRight) {
+            press("down", side > 0 ? "Right" : "Left");
+            releases.push_back({frame + 1, side > 0 ? "Right" : "Left"});
+          } else if ((frame - reached) % s.frames == 0) {
+            press("down", "1");
+            releases.push_back({frame + 2, "1"});
+          }
+          break;
+        }
+      }
       if (s.kind == "when" || s.kind == "spam") {
         bool all = true;
         for (const Test& t : s.tests) all = all && passes(world, h, t);
