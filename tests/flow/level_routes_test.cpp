@@ -153,7 +153,12 @@ const RouteRow kRoutes[] = {
      allOf({dead("Level9/Soldier1"), dead("Level9/Quick1"), dead("Level9/Quick2"), dead("Level9/Soldier2"),
             dead("Level9/Brute3"), movedOut("Level9/YardGate"), gone("Level9/SecretCoin3", "the alcove's last coin"),
             pathAngle(180), coins(24)})},
-    {10, "reached the goal", nothing()},
+    {10, "taken the three speed-ups, crumbled its way over the spikes, beaten the quick ones and the brute, taken the "
+         "gate shelf's coins (30 coins)",
+     allOf({gone("Level10/SpeedUp1", "the first speed-up"), gone("Level10/SpeedUp2", "the second speed-up"),
+            gone("Level10/SpeedUp3", "the third speed-up"), gone("Level10/Crumble9/Solid", "the crumbling run"),
+            dead("Level10/Quick1"), dead("Level10/Quick2"), dead("Level10/Brute1"),
+            gone("Level10/SecretCoin3", "the shelf's last coin"), coins(30)})},
     {11, "reached the goal", nothing()},
 };
 
