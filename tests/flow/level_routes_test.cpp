@@ -15,7 +15,6 @@
 #include "scripting/cycle.hpp"
 #include "flow/level_manager.hpp"
 #include "platform/input/input_script.hpp"
-#include "scripting/checkpoint.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -52,28 +51,11 @@ std::string allTaken(World& world, int level, const std::string& name) {
   return left == 0 ? "" : std::to_string(left) + " " + name + " left";
 }
 
-std::string lit(World& world, const std::string& path) {
-  GameObject* flag = world.Find(path);
-  Checkpoint* checkpoint = flag ? flag->GetComponent<Checkpoint>() : nullptr;
-  return checkpoint && checkpoint->IsLit() ? "" : path + " not lit";
-}
-
-/// Each check in turn; the first that fails says why.
-RouteCheck all(std::vector<RouteCheck> checks) {
-  return [checks](World& world) {
-    for (const RouteCheck& c : checks)
-      if (std::string why = c(world); !why.empty()) return why;
-    return std::string();
-  };
-}
 RouteCheck coins(int n) {
   return [n](World& world) { return coinsAtLeast(world, n); };
 }
 RouteCheck secret(int level) {
   return [level](World& world) { return allTaken(world, level, "SecretCoin"); };
-}
-RouteCheck checkpoint(std::string path) {
-  return [path](World& world) { return lit(world, path); };
 }
 RouteCheck health(int level) {
   return [level](World& world) { return allTaken(world, level, "Health"); };
@@ -136,9 +118,9 @@ RouteCheck pathAngle(float angle) {
 
 const RouteRow kRoutes[] = {
     {1, "taken 30 coins", coins(30)},
-    {2, "taken 35 coins and the secret pillar's", all({coins(35), secret(2)})},
+    {2, "taken 35 coins and the secret pillar's", allOf({coins(35), secret(2)})},
     {3, "taken 55 coins, the secret shelf's and the health, and lit the second checkpoint",
-     all({coins(55), secret(3), health(3), checkpoint("Level3/Checkpoint2")})},
+     allOf({coins(55), secret(3), health(3), lit("Level3/Checkpoint2")})},
     {4, "reached the goal", nothing()},
     {5, "reached the goal", nothing()},
     {6, "beaten the quick one, lit both checkpoints and taken the secret shelf's coins (30 coins)",

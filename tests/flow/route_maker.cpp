@@ -3,6 +3,7 @@
 #include "characters/character.hpp"
 #include "characters/character_inventory.hpp"
 #include "motor/character_motor.hpp"
+#include "platform/animation/animator.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -133,7 +134,8 @@ bool holds(World& world, const Condition& c, int framesIn) {
   if (c.what == "coins") return compare(static_cast<float>(h->GetComponent<CharacterInventory>()->Count("Coin")));
   if (c.what == "grounded") return motor->IsGrounded();
   if (c.what == "airborne") return !motor->IsGrounded();
-  if (c.what == "edge") return motor->IsHangingOnEdge();
+  // The animator's copy of the hanging test: asking the motor itself would touch its state.
+  if (c.what == "edge") return h->GetComponent<Animator>()->GetBool("IsHangingOnEdge");
   if (c.what == "rope") return motor->IsHangingOnRope();
   if (c.what == "wall") return motor->IsOnWall();
   if (c.what == "falling") return h->GetComponent<Rigidbody>()->velocity().y < 0;
