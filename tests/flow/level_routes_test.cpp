@@ -121,7 +121,10 @@ const RouteRow kRoutes[] = {
     {2, "taken 35 coins and the secret pillar's", allOf({coins(35), secret(2)})},
     {3, "taken 55 coins, the secret shelf's and the health, and lit the second checkpoint",
      allOf({coins(55), secret(3), health(3), lit("Level3/Checkpoint2")})},
-    {4, "reached the goal", nothing()},
+    {4, "beaten the three soldiers, raised the door with the crate on its switch, taken the secret shelf's coins and "
+        "lit the second checkpoint (30 coins)",
+     allOf({dead("Level4/Enemy1"), dead("Level4/Enemy2"), dead("Level4/Enemy3"), movedOut("Level4/Door"),
+            secret(4), lit("Level4/Checkpoint2"), coins(30)})},
     {5, "reached the goal", nothing()},
     {6, "beaten the quick one, lit both checkpoints and taken the secret shelf's coins (30 coins)",
      allOf({dead("Level6/Quick1"), lit("Level6/Checkpoint1"), lit("Level6/Checkpoint2"),

@@ -33,6 +33,7 @@ struct Step {
   int line = 0;
   bool run = false;
   std::set<std::string> hold, tap;
+  int every = 0;  ///< taps again every this many frames; 0: once
   std::vector<Condition> until;
 };
 
@@ -51,6 +52,11 @@ bool parseCondition(const std::string& word, std::istringstream& rest, Condition
   }
   size_t op = word.find(">=");
   if (op == std::string::npos) op = word.find("<=");
+  if (op == std::string::npos && word.size() > 5 && word.compare(word.size() - 5, 5, ".dead") == 0) {
+    c.what = word.substr(0, word.size() - 5);
+    c.axis = 'd';
+    return true;
+  }
   if (op == std::string::npos) {
     c.what = word;
     return word == "grounded" || word == "airborne" || word == "edge" || word == "rope" || word == "wall" || word == "falling" ||
@@ -88,8 +94,9 @@ bool parse(const std::string& hints, const std::string& source, std::vector<Step
     bool ok = true;
     while (ok && words >> word && word != "until") {
       std::string tapped;
-      ok = word == "tap" && words >> tapped;
-      if (ok) step.tap = keys(tapped);
+      if (word == "every") ok = static_cast<bool>(words >> step.every) && step.every >= 2;
+      else ok = word == "tap" && words >> tapped;
+      if (ok && !tapped.empty()) step.tap = keys(tapped);
     }
     ok = ok && word == "until";
     while (ok && words >> word) {
@@ -141,6 +148,10 @@ bool holds(World& world, const Condition& c, int framesIn) {
   if (c.what == "falling") return h->GetComponent<Rigidbody>()->velocity().y < 0;
   if (c.what == "win") return LevelCompleted(world);
   GameObject* o = world.Find(c.what);
+  if (c.axis == 'd') {
+    CharacterMotor* m = o ? o->GetComponent<CharacterMotor>() : nullptr;
+    return !m || !m->IsAlive;
+  }
   if (!o) return false;
   Vec3 p = o->transform().position();
   return compare(c.axis == 'x' ? p.x : p.y);
@@ -219,7 +230,7 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
         return result;
       }
       std::set<std::string> want = step.run ? runner.keysFor(world, held) : step.hold;
-      if (framesIn == tapFrame)
+      if (framesIn == tapFrame || (step.every && framesIn > tapFrame && (framesIn - tapFrame) % step.every == 0))
         for (const std::string& k : step.tap) want.insert(k);
       const auto frame = world.time().frameCount;
       std::ostringstream events;

@@ -3,13 +3,14 @@
 // writes the keys it pressed as plain scripted input (the game is deterministic, so the file replays the same run).
 //
 // A hints file has one step a line (`#` comments):
-//   KEYS [tap KEYS] until CONDITION [and CONDITION ...]
+//   KEYS [tap KEYS [every N]] until CONDITION [and CONDITION ...]
 // KEYS are held through the step (SDL names: Right Left Up Down Space 1 E, joined by "+", or "-" for none); tap
-// keys go down in the step's first frame and up in the next. `run` instead of KEYS is a plain runner: it holds
+// keys go down in the step's first frame and up in the next (and again every N frames with `every`). `run` instead of KEYS is a plain runner: it holds
 // Right, jumps at gaps and walls, jumps again over a gap it falls toward, lets go of ropes swinging forward and
 // strikes enemies ahead. Conditions: x>=N x<=N y>=N y<=N (the hero's feet), frames N (frames into the step),
 // grounded, airborne, edge (hanging on a ledge), rope (on a rope), wall (against a wall in the air), falling (moving down), coins>=N, win (the level
-// completed), and PATH.x>=N / PATH.y<=N … for any object by path ("Level4/Lift.y>=3"). A step that waits more than
+// completed), PATH.x>=N / PATH.y<=N … for any object by path ("Level4/Lift.y>=3"), and PATH.dead (that
+// character is down for good, or gone). A step that waits more than
 // 30 s fails with its line.
 
 #include "platform/core/world.hpp"
