@@ -144,7 +144,12 @@ const RouteRow kRoutes[] = {
             gone("Level10/SpeedUp3", "the third speed-up"), gone("Level10/Crumble9/Solid", "the crumbling run"),
             dead("Level10/Quick1"), dead("Level10/Quick2"), dead("Level10/Brute1"),
             gone("Level10/SecretCoin3", "the shelf's last coin"), coins(30)})},
-    {11, "reached the goal", nothing()},
+    {11, "opened the crate's gate and the locked one, beaten the ambush and both brutes, taken the hidden ledge's "
+         "coins and the speed-ups (16 coins)",
+     allOf({movedOut("Level11/Gate1"), movedOut("Level11/Gate2"), dead("Level11/Quick2"), dead("Level11/Soldier2"),
+            dead("Level11/Brute1"), dead("Level11/Brute2"), gone("Level11/SecretCoin1", "the hidden ledge's coin"),
+            gone("Level11/SpeedUp1", "the first speed-up"), gone("Level11/Crumble7/Solid", "the crumbling run"),
+            coins(16)})},
 };
 
 std::string routePath(int level, const char* extension) {
