@@ -37,7 +37,8 @@ class LevelTest : public FlowTest {
     GameObject* level = find("Level" + std::to_string(manager().level() + 1));
     Transform* goal = level ? level->transform().FindDeep("WinTrigger") : nullptr;
     ASSERT_TRUE(goal);
-    hero->transform().setPosition(goal->position() - Vec3(0, 1.4f, 0));
+    // The goal comes to the hero: it may lie round a corner, off the path line the hero is held on here.
+    goal->setPosition(hero->transform().position() + Vec3(0, 1.4f, 0));
     world.step(2);
   }
   int storedLevel() { return prefs().GetInt("level", -1); }
