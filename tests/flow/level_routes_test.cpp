@@ -125,7 +125,10 @@ const RouteRow kRoutes[] = {
         "lit the second checkpoint (30 coins)",
      allOf({dead("Level4/Enemy1"), dead("Level4/Enemy2"), dead("Level4/Enemy3"), movedOut("Level4/Door"),
             secret(4), lit("Level4/Checkpoint2"), coins(30)})},
-    {5, "reached the goal", nothing()},
+    {5, "climbed the first rope for its coin, beaten both soldiers, taken the secret shelf's coins and lit the last "
+        "checkpoint (20 coins)",
+     allOf({gone("Level5/RopeCoin", "the first rope's coin"), dead("Level5/Enemy1"), dead("Level5/Enemy2"), secret(5),
+            lit("Level5/Checkpoint3"), coins(20)})},
     {6, "beaten the quick one, lit both checkpoints and taken the secret shelf's coins (30 coins)",
      allOf({dead("Level6/Quick1"), lit("Level6/Checkpoint1"), lit("Level6/Checkpoint2"),
             gone("Level6/SecretCoin3", "the shelf's last coin"), coins(30)})},
@@ -206,7 +209,8 @@ TEST_P(MakeRoutes, DISABLED_FromHints) {
   hints << in.rdbuf();
   startLevel(row.level);
   RouteResult made = MakeRoute(world, hints.str(), routePath(row.level, "hints"));
-  ASSERT_EQ(made.error, "");
+  if (!made.error.empty()) std::ofstream(routePath(row.level, "failed.input")) << made.script;
+  ASSERT_EQ(made.error, "") << "the route so far: " << routePath(row.level, "failed.input");
   std::ofstream(routePath(row.level, "input"))
       << "# Level " << row.level << "'s route, made from level" << (row.level < 10 ? "0" : "") << row.level
       << ".hints by the route maker (tests/flow/level_routes_test.cpp); " << made.frames << " frames, "

@@ -67,7 +67,7 @@ bool parseCondition(const std::string& word, std::istringstream& rest, Condition
   c.value = std::strtof(word.c_str() + op + 2, &end);
   if (*end) return false;
   std::string left = word.substr(0, op);
-  if (left == "x" || left == "y" || left == "coins") {
+  if (left == "x" || left == "y" || left == "coins" || left == "vx") {
     c.what = left;
     c.axis = left[0];
     return true;
@@ -131,13 +131,14 @@ bool enemyAhead(Vec3 at) {
   return false;
 }
 
-bool holds(World& world, const Condition& c, int framesIn) {
+bool holds(World& world, const Condition& c, int framesIn, float vx) {
   GameObject* h = hero(world);
   CharacterMotor* motor = h->GetComponent<CharacterMotor>();
   Vec3 at = h->transform().position();
   auto compare = [&](float v) { return c.atLeast ? v >= c.value : v <= c.value; };
   if (c.what == "frames") return framesIn >= c.value;
   if (c.what == "x" || c.what == "y") return compare(c.axis == 'x' ? at.x : at.y);
+  if (c.what == "vx") return compare(vx);
   if (c.what == "coins") return compare(static_cast<float>(h->GetComponent<CharacterInventory>()->Count("Coin")));
   if (c.what == "grounded") return motor->IsGrounded();
   if (c.what == "airborne") return !motor->IsGrounded();
@@ -203,6 +204,7 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
   std::set<std::string> held;
   std::ostringstream script;
   Runner runner;
+  float lastX = 0;
   for (const Step& step : steps) {
     // A tap of a key still down from the step before waits a frame for it to come up.
     int tapFrame = 0;
@@ -214,7 +216,8 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
         return result;
       }
       bool reached = true;
-      for (const Condition& c : step.until) reached = reached && holds(world, c, framesIn);
+      const float vx = (hero(world)->transform().position().x - lastX) * 60;
+      for (const Condition& c : step.until) reached = reached && holds(world, c, framesIn, vx);
       if (reached) {
         if (std::getenv("LB_ROUTE_TRACE")) {
           Vec3 at = hero(world)->transform().position();
@@ -227,6 +230,7 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
         Vec3 at = hero(world)->transform().position();
         result.error = source + ":" + std::to_string(step.line) + ": not reached in 30 s (hero at " +
                        std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+        result.script = script.str();
         return result;
       }
       std::set<std::string> want = step.run ? runner.keysFor(world, held) : step.hold;
@@ -249,6 +253,7 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
         script << events.str();
       }
       held = std::move(want);
+      lastX = hero(world)->transform().position().x;
       world.step();
       ++result.frames;
     }

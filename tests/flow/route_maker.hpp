@@ -5,13 +5,14 @@
 // A hints file has one step a line (`#` comments):
 //   KEYS [tap KEYS [every N]] until CONDITION [and CONDITION ...]
 // KEYS are held through the step (SDL names: Right Left Up Down Space 1 E, joined by "+", or "-" for none); tap
-// keys go down in the step's first frame and up in the next (and again every N frames with `every`). `run` instead of KEYS is a plain runner: it holds
-// Right, jumps at gaps and walls, jumps again over a gap it falls toward, lets go of ropes swinging forward and
-// strikes enemies ahead. Conditions: x>=N x<=N y>=N y<=N (the hero's feet), frames N (frames into the step),
-// grounded, airborne, edge (hanging on a ledge), rope (on a rope), wall (against a wall in the air), falling (moving down), coins>=N, win (the level
-// completed), PATH.x>=N / PATH.y<=N … for any object by path ("Level4/Lift.y>=3"), and PATH.dead (that
-// character is down for good, or gone). A step that waits more than
-// 30 s fails with its line.
+// keys go down in the step's first frame and up in the next (and again every N frames with `every`). `run`
+// instead of KEYS is a plain runner: it holds Right, jumps at gaps and walls, jumps again over a gap it falls
+// toward, lets go of ropes swinging forward and strikes enemies ahead.
+// Conditions: x>=N x<=N y>=N y<=N (the hero's feet); vx>=N vx<=N (how fast he moves along x, units/s, on a rope
+// too); frames N (frames into the step); grounded, airborne, edge (hanging on a ledge), rope (on a rope), wall
+// (against a wall in the air), falling (moving down); coins>=N; win (the level completed); PATH.x>=N, PATH.y<=N
+// ... for any object by path ("Level4/Lift.y>=3"); PATH.dead (that character is down for good, or gone).
+// A step that waits more than 30 s fails with its line.
 
 #include "platform/core/world.hpp"
 
@@ -21,7 +22,7 @@
 namespace lb::test {
 
 struct RouteResult {
-  std::string script;  ///< the route as scripted input, one event a line
+  std::string script;  ///< the route as scripted input, one event a line (up to the failing step on an error)
   std::string error;   ///< empty when every step was reached
   int frames = 0;      ///< frames played
 };
