@@ -65,9 +65,11 @@ TEST(FrameStats, TheExecutableWritesThemHeadlessAndWindowed) {
   j = readJson(path);
   EXPECT_EQ(j["frames"], 10);
   // The sample scene stands still, so after half a second all of it is merged into two stretches (static
-  // chunks), each drawn into the sun's shadow map and into the view, with the sky and the overlay.
-  EXPECT_EQ(j["drawCalls"]["mean"], 6);
-  EXPECT_EQ(j["drawCalls"]["max"], 6);
+  // chunks), each drawn into the sun's shadow map and into the view, with the sky and the overlay; a seventh
+  // call is the FXAA pass, where that (not multisampling) smooths the edges, as under a software rasteriser.
+  const double calls = j["drawCalls"]["mean"];
+  EXPECT_TRUE(calls == 6 || calls == 7) << calls;
+  EXPECT_EQ(j["drawCalls"]["max"], calls);
   EXPECT_GT(j["triangles"]["mean"].get<double>(), 100);
   std::filesystem::remove(path);
 }

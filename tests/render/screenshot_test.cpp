@@ -113,8 +113,10 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
   }
   EXPECT_EQ(render().stats().instances, 5);
   // The sun's shadow map (every box is one scaled unit box, then the capsule), sky, the boxes together, the
-  // capsule, blob shadows, ribbon, overlay.
-  EXPECT_EQ(render().stats().drawCalls, 8);
+  // capsule, blob shadows, ribbon, the FXAA pass when that is what smooths edges, overlay.
+  const bool fxaa = render().antiAliasingMethod() == AntiAliasing::Fxaa;
+  EXPECT_NE(render().antiAliasingMethod(), AntiAliasing::Off);
+  EXPECT_EQ(render().stats().drawCalls, 8 + (fxaa ? 1 : 0));
   const std::string path = testing::TempDir() + "ledgeblade_screenshot.png";
   ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
   std::cout << "screenshot: " << path << "\n";
@@ -157,6 +159,21 @@ TEST_F(ScreenshotTest, SceneAndOverlayReachThePng) {
   // The top of the view is sky, darker and bluer than the horizon.
   Vec3 top = img.at(640, 715);
   EXPECT_GT(top.b, top.r);
+
+  // Smoothed edges blend the colours on both sides: turned off, the same frame holds far fewer distinct colours.
+  auto distinctColours = [](const Image& image) {
+    std::set<uint32_t> all;
+    for (size_t i = 0; i < image.pixels.size(); i += 4)
+      all.insert(uint32_t(image.pixels[i]) << 16 | uint32_t(image.pixels[i + 1]) << 8 | image.pixels[i + 2]);
+    return all.size();
+  };
+  render().setAntiAliasing(false);
+  world.step();
+  EXPECT_EQ(render().antiAliasingMethod(), AntiAliasing::Off);
+  EXPECT_EQ(render().stats().drawCalls, 8);
+  ASSERT_TRUE(render().SaveScreenshot(path, &error)) << error;
+  const size_t sharp = distinctColours(load(path));
+  EXPECT_GT(distinctColours(img), sharp + sharp / 5) << "smoothed " << distinctColours(img) << ", sharp " << sharp;
 }
 
 TEST_F(ScreenshotTest, ResizingAndFullscreenFollowTheWindow) {

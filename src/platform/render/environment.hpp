@@ -40,7 +40,7 @@ struct EnvironmentSettings {
   // ---- shadows ----
   ShadowMode shadows = ShadowMode::Sun;
   float shadowStrength = 0.85f;  ///< 0..1: how much of the sun a shadow takes away
-  float shadowDistance = 40;     ///< sun shadows reach this far from the camera (world units), then fade out
+  float shadowDistance = 25;     ///< sun shadows reach this far from the camera (world units), then fade out
   float sunBlobOpacity = 0.35f;  ///< blob shadows' opacity, times their own, while sun shadows are on
 
   /// The way sunlight travels, unit length.

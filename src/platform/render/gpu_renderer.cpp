@@ -78,7 +78,15 @@ std::unique_ptr<GpuRenderer> GpuRenderer::Create(int samples, std::string* error
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   r->_aaOn = samples > 1;
   r->_samples = std::min(samples, int(most));
-  r->_smoothing = samples <= 1 ? Smoothing::None : r->_samples >= 4 ? Smoothing::Msaa : Smoothing::Fxaa;
+  // A software rasteriser offers multisampling but pays for it on every sample of every pixel; FXAA smooths
+  // edges there for a fraction of that.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                        name.find("SwiftShader") != std::string::npos;
+  r->_smoothing = samples <= 1                    ? AntiAliasing::Off
+                  : r->_samples >= 4 && !software ? AntiAliasing::Msaa
+                                                  : AntiAliasing::Fxaa;
   if (!r->init(error)) return nullptr;
   return r;
 }
@@ -116,19 +124,19 @@ bool GpuRenderer::init(std::string* error) {
   return true;
 }
 
-void GpuRenderer::setAntiAliasing(bool on) { _aaOn = on && _smoothing != Smoothing::None; }
+void GpuRenderer::setAntiAliasing(bool on) { _aaOn = on && _smoothing != AntiAliasing::Off; }
 
 GLuint GpuRenderer::sceneTarget() const {
   switch (_allocated) {
-    case Smoothing::Msaa: return _msaaFbo;
-    case Smoothing::Fxaa: return _fxaaFbo;
-    case Smoothing::None: break;
+    case AntiAliasing::Msaa: return _msaaFbo;
+    case AntiAliasing::Fxaa: return _fxaaFbo;
+    case AntiAliasing::Off: break;
   }
   return _fbo;
 }
 
 void GpuRenderer::allocateFrame() {
-  _allocated = _aaOn ? _smoothing : Smoothing::None;
+  _allocated = _aaOn ? _smoothing : AntiAliasing::Off;
   auto storage = [&](GLuint buffer, int samples, GLenum format) {
     glBindRenderbuffer(GL_RENDERBUFFER, buffer);
     if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, _width, _height);
@@ -142,11 +150,11 @@ void GpuRenderer::allocateFrame() {
   storage(_colorBuffer, 1, GL_RGBA8);
   storage(_depthBuffer, 1, GL_DEPTH24_STENCIL8);
   attach(_fbo, _colorBuffer, _depthBuffer);
-  if (_allocated == Smoothing::Msaa) {
+  if (_allocated == AntiAliasing::Msaa) {
     storage(_msaaColor, _samples, GL_RGBA8);
     storage(_msaaDepth, _samples, GL_DEPTH24_STENCIL8);
     attach(_msaaFbo, _msaaColor, _msaaDepth);
-  } else if (_allocated == Smoothing::Fxaa) {
+  } else if (_allocated == AntiAliasing::Fxaa) {
     glBindTexture(GL_TEXTURE_2D, _fxaaColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -161,7 +169,7 @@ void GpuRenderer::allocateFrame() {
 }
 
 void GpuRenderer::beginFrame(int width, int height) {
-  const Smoothing wanted = _aaOn ? _smoothing : Smoothing::None;
+  const AntiAliasing wanted = _aaOn ? _smoothing : AntiAliasing::Off;
   if (width != _width || height != _height || wanted != _allocated) {
     _width = width;
     _height = height;
@@ -173,7 +181,7 @@ void GpuRenderer::beginFrame(int width, int height) {
 }
 
 void GpuRenderer::endFrame() {
-  if (_allocated == Smoothing::Msaa) {
+  if (_allocated == AntiAliasing::Msaa) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

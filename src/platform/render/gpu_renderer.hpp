@@ -6,6 +6,7 @@
 #include "platform/render/gl.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/overlay.hpp"
+#include "platform/render/window.hpp"
 
 #include <memory>
 #include <string>
@@ -37,9 +38,10 @@ class GpuRenderer {
 
   /// Turns anti-aliasing (multisampling or FXAA, as `Create` chose) on or off from the next frame.
   void setAntiAliasing(bool on);
-  bool antiAliasing() const { return _aaOn; }
+  /// What smooths edges from the next frame on.
+  AntiAliasing antiAliasing() const { return _aaOn ? _smoothing : AntiAliasing::Off; }
   /// Side of the sun's shadow map in texels.
-  static constexpr int kShadowResolution = 2048;
+  static constexpr int kShadowResolution = 1024;
 
   /// Binds the offscreen frame at this size (pixels) and deletes GPU copies of destroyed meshes.
   void beginFrame(int width, int height);
@@ -76,14 +78,13 @@ class GpuRenderer {
   // Drawing goes to the multisampled frame when there is one, and is resolved into `_fbo`, which screenshots
   // read and which is copied to the window. With FXAA the 3D image goes to `_fxaaFbo` and is filtered into
   // `_fbo` before the overlay is drawn there.
-  enum class Smoothing { None, Msaa, Fxaa };
   GLuint _fbo = 0, _colorBuffer = 0, _depthBuffer = 0;
   GLuint _msaaFbo = 0, _msaaColor = 0, _msaaDepth = 0;
   GLuint _fxaaFbo = 0, _fxaaColor = 0, _fxaaDepth = 0;
   GLuint _shadowFbo = 0, _shadowTexture = 0;
   int _samples = 0;
   bool _aaOn = true;
-  Smoothing _smoothing = Smoothing::None, _allocated = Smoothing::None;
+  AntiAliasing _smoothing = AntiAliasing::Off, _allocated = AntiAliasing::Off;
   uint32_t _serial = 0;  ///< tells this renderer's GPU copies of meshes from those of an earlier one
   int _width = 0, _height = 0;
   bool _hasFrame = false;

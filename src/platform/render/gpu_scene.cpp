@@ -18,9 +18,9 @@ constexpr int kFloatsPerVertex = 9;  // position 3, colour 4, uv 2
 
 void setColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
-// Data colours are sRGB; the mesh shader lights in linear space.
+// Data colours are sRGB; the mesh shader lights in linear space (gamma 2, as in the shader).
 Color toLinear(Color c, float scale = 1) {
-  auto f = [&](float v) { return std::pow(std::max(v, 0.0f), 2.2f) * scale; };
+  auto f = [&](float v) { return v * v * scale; };
   return {f(c.r), f(c.g), f(c.b), c.a};
 }
 
@@ -184,7 +184,7 @@ void GpuRenderer::drawShadowMap(const DrawList& list, RenderStats& stats) {
 }
 
 void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderStats& stats) {
-  if (!view && _allocated == Smoothing::Fxaa) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);  // nothing to smooth
+  if (!view && _allocated == AntiAliasing::Fxaa) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);  // nothing to smooth
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.05f, 0.05f, 0.07f, 1);
   glClearDepth(1);
@@ -273,7 +273,7 @@ void GpuRenderer::drawScene(const SceneView* view, const DrawList& list, RenderS
   drawBatches(list.transparent, list, stats);
   glDepthMask(GL_TRUE);
 
-  if (_allocated == Smoothing::Fxaa) {
+  if (_allocated == AntiAliasing::Fxaa) {
     // The 3D image is smoothed into the kept frame; the overlay is drawn on top of it there, sharp.
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glDisable(GL_DEPTH_TEST);

@@ -120,6 +120,8 @@ void RenderService::remove(MeshRenderer* r) {
   if (!_statics.remove(r)) removeFrom(_renderers, r);
 }
 
+AntiAliasing RenderService::antiAliasingMethod() const { return _gpu ? _gpu->antiAliasing() : AntiAliasing::Off; }
+
 void RenderService::setAntiAliasing(bool on) {
   _antiAliasing = on;
   if (_gpu) _gpu->setAntiAliasing(on);

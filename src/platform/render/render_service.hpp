@@ -120,6 +120,8 @@ class RenderService : public WorldService {
   /// next frame; before a window opens it sets how the window starts.
   void setAntiAliasing(bool on);
   bool antiAliasing() const { return _antiAliasing; }
+  /// What smooths edges in the window's frames (Off headless).
+  AntiAliasing antiAliasingMethod() const;
 
   void render() override;
 

@@ -5,10 +5,11 @@ namespace lb::shaders {
 namespace {
 
 // Colours arrive as designers pick them (sRGB); lighting and fog run in linear space and the result is encoded
-// back. A power of 2.2 is close enough to the exact curve and costs less.
-#define LB_GLSL_GAMMA                                                 \
-  "vec3 toLinear(vec3 c) { return pow(max(c, 0.0), vec3(2.2)); }\n"   \
-  "vec3 toSrgb(vec3 c) { return pow(max(c, 0.0), vec3(1.0 / 2.2)); }\n"
+// back. A gamma of 2 (a square and a square root) is close to the exact curve and far cheaper per pixel on a
+// software rasteriser than a power.
+#define LB_GLSL_GAMMA                                           \
+  "vec3 toLinear(vec3 c) { return c * c; }\n"                   \
+  "vec3 toSrgb(vec3 c) { return sqrt(max(c, 0.0)); }\n"
 
 // Per instance: the model matrix in attributes 3..6 (the colour follows in 7).
 #define LB_GLSL_INSTANCE_MODEL                                                         \
@@ -70,10 +71,10 @@ float sunVisibility(vec3 n, float facing) {
   vec3 s = (uShadowMatrix * vec4(p, 1.0)).xyz;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float t = uShadow.x;
-  float lit = texture(uShadowMap, vec3(s.xy + vec2(-0.7, -0.7) * t, s.z))
-            + texture(uShadowMap, vec3(s.xy + vec2(0.7, -0.7) * t, s.z))
-            + texture(uShadowMap, vec3(s.xy + vec2(-0.7, 0.7) * t, s.z))
-            + texture(uShadowMap, vec3(s.xy + vec2(0.7, 0.7) * t, s.z));
+  float lit = texture(uShadowMap, vec3(s.xy + vec2(-0.6, -0.6) * t, s.z))
+            + texture(uShadowMap, vec3(s.xy + vec2(0.6, -0.6) * t, s.z))
+            + texture(uShadowMap, vec3(s.xy + vec2(-0.6, 0.6) * t, s.z))
+            + texture(uShadowMap, vec3(s.xy + vec2(0.6, 0.6) * t, s.z));
   float fade = smoothstep(uShadow.w * 0.8, uShadow.w, length(vWorld - uCamera));
   return mix(1.0 - uShadow.z * (1.0 - lit * 0.25), 1.0, fade);
 }

@@ -15,6 +15,10 @@ union SDL_Event;
 
 namespace lb {
 
+/// How edges are smoothed: 4× multisampling where the driver offers it (a software rasteriser gets FXAA instead,
+/// which costs it far less), FXAA otherwise.
+enum class AntiAliasing { Off, Msaa, Fxaa };
+
 struct WindowOptions {
   std::string title = "Ledgeblade";
   int width = 1280;  ///< pixels
