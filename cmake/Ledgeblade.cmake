@@ -1,6 +1,8 @@
 # lb_library(NAME DEPS...) — a library from every .cpp in the current folder.
 # Shared, because components register themselves from static initialisers: a static archive would drop the
-# objects nothing names, and linking archives whole repeats them.
+# objects nothing names, and linking archives whole repeats them. The browser has no shared libraries: there they
+# are object libraries, whose objects reach only the targets that name them directly, so the executable names them
+# all and gets each object once.
 function(lb_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)  # headers only (or a folder still being written)
@@ -9,10 +11,14 @@ function(lb_library name)
     target_link_libraries(${name} INTERFACE ${ARGN})
     return()
   endif()
-  add_library(${name} SHARED ${sources})
+  if(EMSCRIPTEN)
+    add_library(${name} OBJECT ${sources})
+  else()
+    add_library(${name} SHARED ${sources})
+    target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   lb_link(${name} PUBLIC ${ARGN})
 endfunction()
 
@@ -20,7 +26,7 @@ endfunction()
 function(lb_link target scope)
   target_link_libraries(${target} ${scope} ${ARGN})
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
+  if(type STREQUAL "EXECUTABLE" AND NOT EMSCRIPTEN)
     target_link_options(${target} PRIVATE -Wl,--no-as-needed)
   endif()
 endfunction()

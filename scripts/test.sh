@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
+# The browser build has its own toolchain and runs its tests in a browser.
+[ "$preset" = web ] && exec bash scripts/web/test.sh
 bash scripts/build.sh "$preset"
 jobs=$(nproc)
 if [ -z "${DISPLAY:-}" ]; then

@@ -10,7 +10,7 @@ namespace lb {
 inline constexpr const char* kDefaultScene = "Splash";
 inline constexpr const char* kFallbackScene = "sample";
 
-/// Returns the process exit code.
+/// Returns the process exit code; in the browser it returns 0 at once and the page's frame loop runs the game.
 int RunGame(const Options& options);
 /// `--check`: prints one line per error; 0 when everything is valid.
 int RunCheck(const Options& options);

@@ -1,4 +1,5 @@
 #include "platform/animation/controller.hpp"
+#include "platform/core/float_chars.hpp"
 
 #include "platform/animation/json_node.hpp"
 
@@ -190,7 +191,7 @@ class Parser {
       if (at == std::string_view::npos) continue;
       name = trim(s.substr(0, at));
       std::string_view number = trim(s.substr(at + op.size()));
-      auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), cond.threshold);
+      auto [end, ec] = FloatFromChars(number.data(), number.data() + number.size(), cond.threshold);
       if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(cond.threshold))
         c.fail("\"" + text + "\": expected a number after " + std::string(op));
       cond.mode = mode;

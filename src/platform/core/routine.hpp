@@ -9,7 +9,7 @@
 //   }
 //   StartCoroutine(open());
 
-#include <coroutine>
+#include "platform/core/coroutine.hpp"
 #include <cstdint>
 #include <exception>
 #include <utility>

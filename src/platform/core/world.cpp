@@ -455,10 +455,12 @@ GameObject* World::Clone(GameObject& original, GameObject* parent) {
     return to;
   };
   GameObject* root = copyTree(original, parent);
-  for (const auto& [from, to] : copies)
+  for (const auto& copied : copies) {
+    Component* to = copied.second;  // a named local: clang 14 cannot capture a structured binding
     forEachField(to->componentType(), [&](const FieldInfo& f) {
-      if (mayHoldRefs(*f.type)) remapValue(f.get(static_cast<Component*>(to)), *f.type, map);
+      if (mayHoldRefs(*f.type)) remapValue(f.get(to), *f.type, map);
     });
+  }
   FinishConstruction(root);
   return root;
 }

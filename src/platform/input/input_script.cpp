@@ -1,4 +1,5 @@
 #include "platform/input/input_script.hpp"
+#include "platform/core/float_chars.hpp"
 
 #include "platform/input/input.hpp"
 
@@ -31,7 +32,7 @@ std::string_view nextWord(std::string_view& rest) {
 // The whole word as one number, nothing before or after it.
 template <class T>
 bool parseNumber(std::string_view word, T& out) {
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  auto [p, ec] = NumberFromChars(word.data(), word.data() + word.size(), out);
   return !word.empty() && ec == std::errc() && p == word.data() + word.size();
 }
 

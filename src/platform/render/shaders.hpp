@@ -7,10 +7,14 @@
 
 namespace lb::shaders {
 
-/// The line put before every shader on this platform.
-inline constexpr const char* kGlslVersion = "#version 330 core\n";
-/// What a browser build puts there instead.
+/// What a browser build puts before every shader.
 inline constexpr const char* kGlslEsVersion = "#version 300 es\n";
+/// The line put before every shader on this platform.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kGlslVersion = kGlslEsVersion;
+#else
+inline constexpr const char* kGlslVersion = "#version 330 core\n";
+#endif
 
 struct Program {
   const char* name;

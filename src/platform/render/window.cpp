@@ -11,6 +11,15 @@
 namespace lb {
 
 namespace {
+
+// The context the renderer's shaders are written for (see shaders::kGlslVersion).
+#ifdef __EMSCRIPTEN__
+constexpr int kGlMajor = 3, kGlMinor = 0, kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr const char* kGlName = "WebGL 2";
+#else
+constexpr int kGlMajor = 3, kGlMinor = 3, kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr const char* kGlName = "OpenGL 3.3 core";
+#endif
 constexpr const char* kHeadlessHint = " — run with --headless to play without a window";
 
 std::unique_ptr<Window> fail(std::string* error, std::string message) {
@@ -39,9 +48,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
                            env("WAYLAND_DISPLAY") + ")");
   }
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to an offscreen frame with its own depth
 
@@ -56,13 +65,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   w->_fullscreen = options.fullscreen;
   w->_context = SDL_GL_CreateContext(w->_window);
   if (!w->_context)
-    return fail(error, std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")");
+    return fail(error, std::string(kGlName) + " is not available (" + SDL_GetError() + ")");
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  if (major * 10 + minor < 33)
-    return fail(error, "OpenGL 3.3 core is not available (the driver offers " + std::to_string(major) + "." +
-                           std::to_string(minor) + ")");
+  if (major * 10 + minor < kGlMajor * 10 + kGlMinor)
+    return fail(error, std::string(kGlName) + " is not available (the driver offers " + std::to_string(major) +
+                           "." + std::to_string(minor) + ")");
   w->setVsync(options.vsync);
   w->refreshSize();
   return w;

@@ -1,4 +1,5 @@
 #include "platform/scene/value_io.hpp"
+#include "platform/core/float_chars.hpp"
 
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
@@ -271,7 +272,7 @@ bool ValueReader::readRef(const DataFile& file, const json& value, const ValueTy
 double ShortestFloat(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value);
+  auto [end, ec] = FloatToChars(buf, buf + sizeof buf - 1, value);
   if (ec != std::errc()) return static_cast<double>(value);
   *end = '\0';
   return std::strtod(buf, nullptr);

@@ -1,5 +1,9 @@
 #include "platform/services/atomic_file.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,6 +75,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     ::fsync(dirFd);
     ::close(dirFd);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the file system lives in memory: write it through to the page's persistent storage.
+  EM_ASM({
+    FS.syncfs(false, function(err) {
+      if (err) console.error('preferences: cannot save to the browser storage: ' + err);
+      else Module.lbSyncs = (Module.lbSyncs || 0) + 1;
+    });
+  });
+#endif
   return true;
 }
 

@@ -3,6 +3,10 @@
 #include "platform/core/log.hpp"
 #include "platform/services/service_settings.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -49,6 +53,11 @@ bool UrlOpener::Open(std::string_view url) {
     return true;
   }
   std::string link(url);
+#ifdef __EMSCRIPTEN__
+  // A new tab; the link is already a checked web link and reaches the page as a string, never as code.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, link.c_str());
+  return true;
+#else
   char program[] = "xdg-open";
   char* argv[] = {program, link.data(), nullptr};
   pid_t pid = 0;
@@ -58,6 +67,7 @@ bool UrlOpener::Open(std::string_view url) {
   }
   _children.push_back(pid);
   return true;
+#endif
 }
 
 void UrlOpener::reap(bool wait) {
