@@ -1,10 +1,10 @@
 // Plays one level of Scene_1 headless from a designer's hints and writes the keys it pressed as a scripted-input
 // file, which then replays the same run frame for frame (the game is deterministic).
 //
-//   route_hints LEVEL HINTS OUT.input [--trace N] [--frames MAX]
+//   route_hints LEVEL STEPS OUT.input [--trace N] [--frames MAX]
 //
-// A hints file is a list of steps run in order; a step that waits holds the list until its test passes, then the
-// steps after it run in the same frame:
+// A steps file (tests/flow/routes/levelNN.steps) lists steps run in order; a step that waits holds the list
+// until its test passes, then the steps after it run in the same frame:
 //   hold Right | release Right | tap Space [FRAMES]   keys by SDL name (a tap lets go after FRAMES, default 2)
 //   wait FRAMES                                       frames since this step was reached
 //   when TEST [and TEST ...]                          tests: x> 12  x< 3  y> 1  z> 4  vy< 0  grounded  air
@@ -38,6 +38,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace lb;
 
@@ -211,7 +213,7 @@ std::string describe(const Hero& h) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: route_hints LEVEL HINTS OUT.input [--trace N] [--frames MAX]\n");
+    std::fprintf(stderr, "usage: route_hints LEVEL STEPS OUT.input [--trace N] [--frames MAX]\n");
     return 2;
   }
   int level = std::atoi(argv[1]);
@@ -344,7 +346,6 @@ int main(int argc, char** argv) {
   }
   if (!done) std::printf("%6ld  not complete: %s (step %zu of %zu, line %d)\n", frame, describe(look(world)).c_str(),
                          next, steps.size(), next < steps.size() ? steps[next].line : 0);
-  // Let go of every key still held, so the file stands alone.
   std::ofstream file(outFile);
   file << out.str();
   std::filesystem::remove_all(data);
