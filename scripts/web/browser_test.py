@@ -2,8 +2,8 @@
 """Browser tests of the web build (build/web) in Debian's headless Chromium, driven over the DevTools protocol.
 
 Checks that the page loads without console errors, the splash leads to the menu and Play starts level 1, a touch
-on the stick moves the hero, a reload keeps the stored level, and the canvas is drawn; prints the frame time the
-page measured. Usage: browser_test.py BUILD_DIR (run by `bash scripts/test.sh web`).
+on the stick moves the hero, the canvas is drawn and follows the page's size and pixel ratio, and a reload keeps
+the stored level; prints the frame time the page measured. Usage: browser_test.py BUILD_DIR (run by `bash scripts/test.sh web`).
 """
 import base64
 import functools
@@ -248,6 +248,13 @@ def main():
             assert colours > 64, f"only {colours} distinct colours on the page"
             print(f"      {colours} distinct colours in {shot}")
 
+        def the_canvas_follows_the_page_and_its_pixel_ratio():
+            page.send("Emulation.setDeviceMetricsOverride", width=900, height=500, deviceScaleFactor=2, mobile=True)
+            try:
+                page.wait_for("a 1800×1000 drawable", lambda s: s["screen"] == [1800, 1000], timeout=10)
+            finally:
+                page.send("Emulation.clearDeviceMetricsOverride")
+
         def frame_time():
             state = page.probe()
             if state:
@@ -271,6 +278,7 @@ def main():
         check("Play starts level 1", play_starts_level_one)
         check("a touch on the stick moves the hero", touch_on_the_stick_moves_the_hero)
         check("the canvas is drawn", the_canvas_is_drawn)
+        check("the canvas follows the page and its pixel ratio", the_canvas_follows_the_page_and_its_pixel_ratio)
         frame_time()
         check("a reload keeps the stored level", a_reload_keeps_the_stored_level)
         check("no console errors", no_console_errors)

@@ -12,6 +12,7 @@
 #include "platform/input/input_recorder.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/render/render_service.hpp"
+#include "platform/render/screen.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
 #include "platform/scene/dump.hpp"
@@ -59,8 +60,8 @@ class GameRun {
   bool step();
   /// Screenshot, statistics, dump, recording and the headless summary; the exit code.
   int finish();
-  /// What the browser tests read: frame, scene, the stored level, the hero's position and the mean real time a
-  /// frame took, as JSON.
+  /// What the browser tests read: frame, scene, the stored level, the hero's position, the drawable size in pixels
+  /// and the mean real time a frame took, as JSON.
   std::string probe();
   /// One line of the scripted-input format without its frame ("ui press PlayButton"), played in the next frame;
   /// false when the line is not understood.
@@ -209,9 +210,10 @@ std::string GameRun::probe() {
     std::snprintf(hero, sizeof hero, "[%.3f, %.3f, %.3f]", at.x, at.y, at.z);
   }
   char text[320];
-  std::snprintf(text, sizeof text, R"({"frame": %llu, "scene": "%s", "level": %d, "hero": %s, "frameMs": %.2f})",
+  std::snprintf(text, sizeof text,
+                R"({"frame": %llu, "scene": "%s", "level": %d, "hero": %s, "screen": [%d, %d], "frameMs": %.2f})",
                 static_cast<unsigned long long>(_world.time().frameCount), _world.sceneName().c_str(),
-                _world.service<Preferences>().GetInt("level"), hero,
+                _world.service<Preferences>().GetInt("level"), hero, Screen::width(), Screen::height(),
                 _frames ? 1000.0 * _stepSeconds / static_cast<double>(_frames) : 0.0);
   return text;
 }

@@ -7,6 +7,8 @@
 #include "platform/math/math.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -100,7 +102,10 @@ class Characters {
 
  private:
   struct IdHash {
-    size_t operator()(HandleId id) const { return (size_t(id.index) << 32) ^ id.generation; }
+    // 64 bits whatever size_t is (the browser's is 32).
+    size_t operator()(HandleId id) const {
+      return std::hash<uint64_t>{}((uint64_t(id.index) << 32) ^ id.generation);
+    }
   };
   static inline std::unordered_map<HandleId, Character, IdHash> s_dictionary;
   static inline std::vector<Character> s_list;
