@@ -90,7 +90,9 @@ if [ $# -eq 0 ]; then
   for yard in test_yard climb_yard arena script_yard; do add "yard_$yard" "$yard" 60 "$played"; done
 fi
 
-# Software GL renders a frame in tens of milliseconds: a few shots at once.
+# Software GL renders a frame in tens of milliseconds: a few shots at once, each on two rasteriser threads so the
+# gallery does not swamp a shared machine.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 parallel=$(($(nproc) / 4))
 ((parallel >= 1)) || parallel=1
 ((parallel <= 4)) || parallel=4
