@@ -5,7 +5,6 @@
 
 #include "flow_fixture.hpp"
 
-#include "camera/platformer_camera.hpp"
 #include "flow/level_manager.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/physics/capsule_collider.hpp"
