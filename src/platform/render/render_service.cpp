@@ -56,6 +56,13 @@ bool RenderService::openWindow(const WindowOptions& options, std::string* error)
   return true;
 }
 
+void RenderService::setAntiAliasing(bool on) {
+  _antiAliasing = on;
+  if (_gpu) _gpu->setAntiAliasing(on);
+}
+
+AntiAliasing RenderService::antiAliasingMethod() const { return _gpu ? _gpu->antiAliasing() : AntiAliasing::Off; }
+
 int RenderService::addOverlayPass(int order, std::function<void()> pass) {
   const int id = _nextPassId++;
   auto at = std::upper_bound(_passes.begin(), _passes.end(), order,
@@ -120,12 +127,6 @@ void RenderService::remove(MeshRenderer* r) {
   if (!_statics.remove(r)) removeFrom(_renderers, r);
 }
 
-AntiAliasing RenderService::antiAliasingMethod() const { return _gpu ? _gpu->antiAliasing() : AntiAliasing::Off; }
-
-void RenderService::setAntiAliasing(bool on) {
-  _antiAliasing = on;
-  if (_gpu) _gpu->setAntiAliasing(on);
-}
 void RenderService::add(BlobShadow* s) { _shadows.push_back(s); }
 void RenderService::remove(BlobShadow* s) { removeFrom(_shadows, s); }
 void RenderService::add(Light* l) { _lights.push_back(l); }

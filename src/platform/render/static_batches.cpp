@@ -17,11 +17,13 @@ bool sameState(const Material& a, const Material& b) {
 
 bool StaticBatches::unchanged(MeshRenderer& r) {
   MeshRenderer::BatchState& state = r._batch;
-  r.transform().localToWorld();  // read, so that the next change of the pose (or a parent's) counts again
-  const bool same = r.transform().version() == state.version && r.material == state.material;
+  if (r.transform().version() == state.version && r.material == state.material) return true;
+  // Read before noting the version: a transform whose pose is read is clean, so its next change (or a parent's)
+  // moves the version again.
+  r.transform().localToWorld();
   state.version = r.transform().version();
   state.material = r.material;
-  return same;
+  return false;
 }
 
 bool StaticBatches::batchable(MeshRenderer& r) {
