@@ -21,8 +21,8 @@ std::string HelpText() {
          "                        p95), allocationsPerFrame (mean, max)\n"
          "  --check [PATH...]     validate every scene and prefab under the assets, or the given files; exit 1 on errors\n"
          "  --assets DIR          read assets from DIR instead of the source tree's assets/\n"
-         "  --size WxH            window size in pixels (default 1280x720)\n"
-         "  --fullscreen          start fullscreen (F11 toggles)\n"
+         "  --size WxH            window size in pixels (default 1280x720; a player's session reopens as it was left)\n"
+         "  --fullscreen          start fullscreen (F11 or the settings toggle it; they remember it)\n"
          "  --mobile              behave as a touch device: the on-screen controls follow touches\n"
          "  --inspector           start with the developer inspector shown (F1 toggles it; needs a window)\n"
          "  --help                this text\n";
@@ -88,6 +88,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
           return fail("--size needs WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + s + "\"");
         o.width = static_cast<int>(w);
         o.height = static_cast<int>(h);
+        o.sizeGiven = true;
       }
     } else {
       return fail("unknown option \"" + arg + "\" (see --help)");

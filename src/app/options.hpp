@@ -25,6 +25,7 @@ struct Options {
   bool mobile = false;  ///< behave as a touch device (the on-screen controls read touches)
   bool inspector = false;  ///< start with the developer inspector shown (windowed runs only)
   int width = 1280, height = 720;
+  bool sizeGiven = false;  ///< --size was given (else a player's session reopens at the last window's size)
 };
 
 /// Parses argv. On a bad option returns nullopt and says why in `error`.

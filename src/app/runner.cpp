@@ -2,6 +2,7 @@
 
 #include "app/frame_stats.hpp"
 #include "app/world_setup.hpp"
+#include "flow/settings_applier.hpp"
 #include "platform/animation/animation_assets.hpp"
 #include "platform/core/allocation_count.hpp"
 #include "platform/core/log.hpp"
@@ -17,6 +18,7 @@
 #include "platform/scene/check.hpp"
 #include "platform/scene/dump.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/player_settings.hpp"
 #include "platform/services/preferences.hpp"
 #include "scripting/checkpoint.hpp"
 
@@ -24,6 +26,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -45,6 +48,20 @@ static std::string startScene(const Options& options) {
   if (!options.scene.empty()) return options.scene;
   if (options.level) return kLevelScene;
   return Assets::exists(std::string("scenes/") + kDefaultScene + ".json") ? kDefaultScene : kFallbackScene;
+}
+
+// A player at the window (not a scripted, timed or screenshot run): the window opens as it was last left.
+static bool playerSession(const Options& options) {
+  return !options.headless && !options.frames && options.screenshotPath.empty() && options.inputPath.empty();
+}
+
+static void rememberWindow(World& world, const Window& window) {
+  Preferences& prefs = world.service<Preferences>();
+  if (!window.fullscreen()) {
+    prefs.SetInt(kWindowWidthKey, window.width());
+    prefs.SetInt(kWindowHeightKey, window.height());
+  }
+  world.service<PlayerSettings>().set(Setting::Fullscreen, window.fullscreen() ? 1 : 0);
 }
 
 namespace {
@@ -95,6 +112,15 @@ bool GameRun::start(int& code) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    if (playerSession(options)) {
+      PlayerSettings& settings = world.service<PlayerSettings>();
+      Preferences& prefs = world.service<Preferences>();
+      if (!options.sizeGiven) {
+        window.width = std::clamp(prefs.GetInt(kWindowWidthKey, window.width), 320, 16384);
+        window.height = std::clamp(prefs.GetInt(kWindowHeightKey, window.height), 240, 16384);
+      }
+      window.fullscreen = window.fullscreen || settings.on(Setting::Fullscreen);
+    }
     std::string error;
     if (!render.openWindow(window, &error)) {
       std::fprintf(stderr, "ledgeblade: %s\n", error.c_str());
@@ -122,6 +148,9 @@ bool GameRun::start(int& code) {
   }
 
   if (options.level) world.service<Preferences>().SetInt("level", options.level - 1);
+  // Scripted and screenshot runs keep the window they were asked for; a player's session follows the settings.
+  world.service<SettingsApplier>().setManagesWindow(playerSession(options));
+
   std::string scene = startScene(options);
   std::vector<DataError> errors = scenes.LoadNow(scene);
   if (!errors.empty()) {
@@ -174,6 +203,8 @@ bool GameRun::step() {
 
 int GameRun::finish() {
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+  if (Window* window = _world.service<RenderService>().window(); window && playerSession(_options))
+    rememberWindow(_world, *window);
   int code = 0;
   if (!_options.screenshotPath.empty()) {
     std::string error;

@@ -9,6 +9,9 @@ namespace lb {
 /// The scene the game starts in when `--scene` is not given.
 inline constexpr const char* kDefaultScene = "Splash";
 inline constexpr const char* kFallbackScene = "sample";
+/// Preference keys of the window size a player's session left (pixels; the fullscreen state is a setting).
+inline constexpr const char* kWindowWidthKey = "windowWidth";
+inline constexpr const char* kWindowHeightKey = "windowHeight";
 
 /// Returns the process exit code; in the browser it returns 0 at once and the page's frame loop runs the game.
 int RunGame(const Options& options);

@@ -3,14 +3,18 @@
 #include "platform/core/world.hpp"
 #include "platform/math/math.hpp"
 
+#include <algorithm>
+
 namespace lb {
 
 void HitPauseManager::Pause(float duration, float delay) {
   World* world = World::current();
   float now = world ? world->time().realtimeSinceStartup() : 0.0f;
   s_start = now + delay;
-  s_duration = duration;
+  s_duration = duration * s_strength;
 }
+
+void HitPauseManager::SetStrength(float strength) { s_strength = std::clamp(strength, 0.0f, 1.0f); }
 
 void HitPauseManager::Update() {
   World* world = World::current();

@@ -12,6 +12,9 @@ class HitPauseManager {
   /// Called by every motor's and the camera's late step; idempotent within a frame.
   static void Update();
 
+  /// The player's hit-pause assist: every later request lasts `strength` (0..1) of its duration; 1 as designed.
+  static void SetStrength(float strength);
+
   /// The window as requested (real seconds since start, and length), for tests and tools.
   static float start() { return s_start; }
   static float duration() { return s_duration; }
@@ -19,6 +22,7 @@ class HitPauseManager {
  private:
   static inline float s_start = 0;
   static inline float s_duration = 0;
+  static inline float s_strength = 1;
 };
 
 }  // namespace lb

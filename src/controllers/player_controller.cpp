@@ -5,26 +5,21 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/services/player_settings.hpp"
 
 namespace lb {
 
 namespace {
 constexpr float kStickThreshold = 0.05f;  // stick components beyond this count as pointing
-
-struct Keys {
-  KeyCode up, down, left, right, jump, attack;
-};
-const Keys& keys() {
-  static const Keys k{Input::KeyFromName("Up"),   Input::KeyFromName("Down"),  Input::KeyFromName("Left"),
-                      Input::KeyFromName("Right"), Input::KeyFromName("Space"), Input::KeyFromName("1")};
-  return k;
-}
+constexpr float kTakeOffSeconds = 0.25f;  // the motor's jump timer: ground seen this soon after a jump is the take-off
 }  // namespace
 
 LB_REGISTER_COMPONENT(PlayerController) {
   type.field("ActionUI", &PlayerController::ActionUI);
   type.state("HasMovement", &PlayerController::HasMovement);
   type.state("Movement", &PlayerController::Movement);
+  type.state("_bufferTimer", &PlayerController::_bufferTimer);
+  type.state("_graceTimer", &PlayerController::_graceTimer);
 }
 
 bool ExecuteAction(Component& action, GameObject& character) {
@@ -51,33 +46,78 @@ void PlayerController::Update() {
 
   applyKeys(*motor);
 
-  // Gamepad north and the E key run the usable action zone, as the on-screen action button does (the pad's
-  // other buttons and the stick arrive through the keys the input layer presses for them).
-  static const KeyCode kActionKey = Input::KeyFromName("E");
-  Input& input = world().service<Input>();
-  if (action && (input.GetGamepadButtonDown(GamepadButton::North) || input.GetKeyDown(kActionKey)))
-    ExecuteAction(*action, gameObject());
+  // The use binding (E, gamepad north) runs the usable action zone, as the on-screen action button does.
+  if (action && world().service<Input>().GetActionDown(InputAction::Use)) ExecuteAction(*action, gameObject());
 }
 
 void PlayerController::applyKeys(CharacterMotor& motor) {
   const Input& input = world().service<Input>();
-  const Keys& k = keys();
 
   // The facing is left to the motor on steep ground and on ropes.
   auto mayFace = [&motor] { return !motor.IsHangingOnRope() && (motor.IsOnWalkableSurface() || !motor.IsGrounded()); };
 
-  if (input.GetKeyDown(k.attack) && !motor.IsHangingOnEdge()) motor.InputAttack();
-  if (input.GetKey(k.up) || (HasMovement && Movement.y > kStickThreshold)) motor.InputClimb(1);
-  if (input.GetKey(k.down) || (HasMovement && Movement.y < -kStickThreshold)) motor.InputClimb(-1);
-  if (input.GetKey(k.left) || (HasMovement && Movement.x < -kStickThreshold)) {
+  if (input.GetActionDown(InputAction::Attack) && !motor.IsHangingOnEdge()) motor.InputAttack();
+  if (input.GetAction(InputAction::Up) || (HasMovement && Movement.y > kStickThreshold)) motor.InputClimb(1);
+  if (input.GetAction(InputAction::Down) || (HasMovement && Movement.y < -kStickThreshold)) motor.InputClimb(-1);
+  if (input.GetAction(InputAction::Left) || (HasMovement && Movement.x < -kStickThreshold)) {
     motor.InputMovement(-1);
     if (mayFace()) motor.Direction = CharacterDirection::Left;
   }
-  if (input.GetKey(k.right) || (HasMovement && Movement.x > kStickThreshold)) {
+  if (input.GetAction(InputAction::Right) || (HasMovement && Movement.x > kStickThreshold)) {
     motor.InputMovement(1);
     if (mayFace()) motor.Direction = CharacterDirection::Right;
   }
-  if (input.GetKeyDown(k.jump)) motor.InputJump();
+  applyJump(motor, input.GetActionDown(InputAction::Jump));
+}
+
+void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
+  const PlayerSettings& settings = world().service<PlayerSettings>();
+  bool buffer = settings.on(Setting::JumpBuffer), grace = settings.on(Setting::EdgeGrace);
+  if (!buffer && !grace) {  // as designed: a press is a jump request, nothing more
+    if (pressed) motor.InputJump();
+    return;
+  }
+  float dt = world().time().deltaTime();
+  bool sentLastFrame = _jumpSent;
+  _jumpSent = false;
+  _sinceJump += dt;
+  if (_graceJump) giveAirJumpBack(motor);
+  _graceJump = false;
+
+  bool airborne = !motor.IsGrounded() && !motor.IsHangingOnEdge() && !motor.IsHangingOnRope() && !motor.IsOnWall();
+  if (!airborne && motor.IsGrounded() && _sinceJump > kTakeOffSeconds) _graceTimer = kGraceSeconds;
+  else _graceTimer -= dt;
+
+  if (pressed) {
+    motor.InputJump();
+    _jumpSent = true;
+    _graceJump = grace && airborne && _graceTimer > 0;
+    // A press in the air may find no jump left; if the ground comes within the buffer it jumps then. (A press that
+    // made an air jump rises for longer than the buffer lasts.)
+    _bufferTimer = buffer && airborne && !_graceJump ? kBufferSeconds : 0;
+    _sinceJump = 0;
+    _graceTimer = 0;
+    return;
+  }
+  if (_bufferTimer <= 0) return;
+  _bufferTimer -= dt;
+  // The motor jumps on a request that follows a frame without one.
+  if (motor.IsGrounded() && !sentLastFrame) {
+    motor.InputJump();
+    _jumpSent = true;
+    _bufferTimer = 0;
+    _sinceJump = 0;
+  }
+}
+
+// The motor spends its air jump on any jump off the ground's edge; a grace jump was meant as the ground jump.
+void PlayerController::giveAirJumpBack(CharacterMotor& motor) {
+  static const FieldInfo* airJump = [&] {
+    for (const FieldInfo& f : motor.componentType().state)
+      if (f.name == "_canDoSecondJump") return &f;
+    return static_cast<const FieldInfo*>(nullptr);
+  }();
+  if (airJump) *static_cast<bool*>(airJump->get(static_cast<Component*>(&motor))) = true;
 }
 
 }  // namespace lb

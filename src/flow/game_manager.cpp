@@ -1,8 +1,11 @@
 #include "flow/game_manager.hpp"
 
+#include "characters/character_inventory.hpp"
 #include "controllers/ai_controller.hpp"
 #include "controllers/player_controller.hpp"
 #include "flow/ads_manager.hpp"
+#include "flow/level_manager.hpp"
+#include "flow/level_records.hpp"
 #include "flow/menu_common.hpp"
 #include "motor/character_motor.hpp"
 #include "platform/core/world.hpp"
@@ -22,6 +25,8 @@ LB_REGISTER_COMPONENT(GameManager) {
   type.field("ConquerSound", &GameManager::ConquerSound);
   type.field("ConquerClip", &GameManager::ConquerClip);
   type.state("getLevel", &GameManager::getLevel);
+  type.state("playTime", &GameManager::playTime);
+  type.state("coinsTotal", &GameManager::coinsTotal);
   type.method<&GameManager::NewAd>("NewAd");
   type.method<&GameManager::Comp>("Comp");
   type.method<&GameManager::PauseAction>("PauseAction");
@@ -32,6 +37,14 @@ LB_REGISTER_COMPONENT(GameManager) {
 void GameManager::Start() {
   Instance = this;
   getLevel = world().service<Preferences>().GetInt("level");
+  // Only the level being played is active now.
+  std::vector<GameObject*> coins;
+  world().FindObjectsWithTag(kCoinTag, coins);
+  coinsTotal = static_cast<int>(coins.size());
+}
+
+void GameManager::Update() {
+  if (!paused && !won) playTime += world().time().deltaTime();
 }
 
 void GameManager::OnDestroy() {
@@ -43,6 +56,7 @@ void GameManager::OnTriggerEnter(Collider& other) {
 }
 
 void GameManager::win() {
+  won = true;
   if (BoxCollider* sensor = GetComponent<BoxCollider>()) sensor->setEnabled(false);
   if (AudioSource* source = ConquerSound.get()) source->PlayOneShot(ConquerClip);
   SetShown(GamePlayUI, false);
@@ -64,14 +78,20 @@ void GameManager::Comp() {
   Preferences& prefs = world().service<Preferences>();
   prefs.SetInt("level", prefs.GetInt("level") + 1);
   if (getLevel >= 10) prefs.SetInt("level", 0);
+  int coins = 0;
+  if (GameObject* hero = Hero.get())
+    if (CharacterInventory* inventory = hero->GetComponent<CharacterInventory>()) coins = inventory->Count(kCoinTag);
+  StoreFinish(prefs, getLevel, LevelManager::kLastLevel, playTime, coins, coinsTotal);
 }
 
 void GameManager::PauseAction() {
+  paused = true;
   setEnemiesEnabled(false);
   stopHero();
 }
 
 void GameManager::ResumeAction() {
+  paused = false;
   setEnemiesEnabled(true);
   if (GameObject* hero = Hero.get())
     if (CharacterMotor* motor = hero->GetComponent<CharacterMotor>()) motor->Walk.Speed = kResumeWalkSpeed;

@@ -3,6 +3,8 @@
 // meets a collider tagged "WinTrigger" the win runs once: the sensor switches off, the fanfare plays, the
 // controls hide, the enemies and the hero stop, an interstitial follows after 1 s and the completion after 2 s
 // (large banner, analytics, the complete panel, progress advanced; after the last level it starts over at 0).
+// It also times the play (game time, not while paused) and counts the coins: the level's objects tagged "Coin"
+// at the start, the hero's "Coin" items at the win; the completion enters both into the level's record.
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/component.hpp"
@@ -24,6 +26,8 @@ class GameManager : public Component {
   Ref<AudioSource> ConquerSound;
   AssetPath ConquerClip;
 
+  /// The tag of a level's coins and the hero's item name for them.
+  static constexpr const char* kCoinTag = "Coin";
   /// Hero's walk speed restored by ResumeAction, units/s (whatever the level data had).
   static constexpr float kResumeWalkSpeed = 6;
 
@@ -36,8 +40,14 @@ class GameManager : public Component {
   /// Enemies' controllers on, the hero's walk speed back to 6.
   void ResumeAction();
 
+  /// Game seconds played in this level so far (paused time and the time after the win left out).
+  float playSeconds() const { return playTime; }
+  /// Coins of the level as counted at its start.
+  int coinsInLevel() const { return coinsTotal; }
+
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
 
@@ -47,6 +57,10 @@ class GameManager : public Component {
   void stopHero();
 
   int getLevel = 0;
+  float playTime = 0;
+  bool paused = false;
+  bool won = false;
+  int coinsTotal = 0;
 };
 
 }  // namespace lb

@@ -2,7 +2,9 @@
 
 #include "flow/ads_manager.hpp"
 #include "flow/game_manager.hpp"
+#include "flow/main_menu_script.hpp"
 #include "flow/menu_common.hpp"
+#include "flow/settings_applier.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -48,6 +50,7 @@ void LevelManager::Awake() {
   }
   SetShown(Levels.empty() ? Ref<GameObject>() : Levels[getLevel], true);
   ApplySoundState(world(), MusicOnImage, MusicOffImage);
+  world().service<SettingsApplier>();
   OrgLevel = getLevel + 1;
 }
 
@@ -61,13 +64,19 @@ void LevelManager::Start() {
   world().service<Analytics>().LevelStart(getLevel + 1);
 }
 
-// A desktop addition: the pause key does what the pause button and the panel's resume button do, and only while
-// one of them is on screen (not over the complete panel).
+// Desktop additions: the pause key (or pad button) does what the pause button and the panel's resume button do, and
+// only while one of them is on screen (not over the complete panel); losing the window's focus pauses a level
+// being played, and getting it back leaves the pause to the player.
 void LevelManager::Update() {
-  static const KeyCode kPauseKey = Input::KeyFromName("Escape");
-  if (!world().service<Input>().GetKeyDown(kPauseKey)) return;
+  Input& input = world().service<Input>();
+  bool playing = GamePlayUI && GamePlayUI->activeSelf();
+  if (input.focusLost() && playing) {
+    Pause();
+    return;
+  }
+  if (!input.GetActionDown(InputAction::Pause)) return;
   if (PausePanel && PausePanel->activeSelf()) Resume();
-  else if (GamePlayUI && GamePlayUI->activeSelf()) Pause();
+  else if (playing) Pause();
 }
 
 void LevelManager::Pause() {
@@ -112,6 +121,7 @@ void LevelManager::MainMenu() {
 
 void LevelManager::Next() {
   if (Ads_Manager* ads = Ads_Manager::Instance) ads->HideLargeBanner();
+  if (getLevel > 9) world().service<Preferences>().SetInt(MainMenuScript::kGreetingKey, 1);
   SetShown(LoadingPanel, true);
   world().LoadScene(getLevel > 9 ? "MainMenu" : "Scene_1");
 }

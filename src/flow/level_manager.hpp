@@ -49,7 +49,8 @@ class LevelManager : public Component {
  protected:
   void Awake() override;
   void Start() override;
-  /// Escape (and a gamepad's Start, which presses it) pauses and resumes, as the pause button does.
+  /// The pause binding (Escape, a pad's Start) pauses and resumes, as the pause button does; losing the window's
+  /// focus pauses.
   void Update() override;
 
  private:

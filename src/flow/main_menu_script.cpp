@@ -1,10 +1,15 @@
 #include "flow/main_menu_script.hpp"
 
 #include "flow/ads_manager.hpp"
+#include "flow/level_manager.hpp"
+#include "flow/level_records.hpp"
 #include "flow/menu_common.hpp"
+#include "flow/settings_applier.hpp"
 #include "platform/core/world.hpp"
 #include "platform/services/application.hpp"
 #include "platform/services/preferences.hpp"
+
+#include <algorithm>
 
 namespace lb {
 
@@ -20,6 +25,9 @@ LB_REGISTER_COMPONENT(MainMenuScript) {
   type.state("getLevel", &MainMenuScript::getLevel);
   type.field("playerNameLabel", &MainMenuScript::playerNameLabel);
   type.field("UserNameText", &MainMenuScript::UserNameText);
+  type.field("LevelsPanel", &MainMenuScript::LevelsPanel);
+  type.field("GreetingPanel", &MainMenuScript::GreetingPanel);
+  type.field("GreetingText", &MainMenuScript::GreetingText);
   type.method<&MainMenuScript::StartShow>("StartShow");
   type.method<&MainMenuScript::SetName>("SetName");
   type.method<&MainMenuScript::Play>("Play");
@@ -30,6 +38,9 @@ LB_REGISTER_COMPONENT(MainMenuScript) {
   type.method<&MainMenuScript::Exit>("Exit");
   type.method<&MainMenuScript::NoExit>("NoExit");
   type.method<&MainMenuScript::YesExit>("YesExit");
+  type.method<&MainMenuScript::Levels>("Levels");
+  type.method<&MainMenuScript::LevelsBack>("LevelsBack");
+  type.method<&MainMenuScript::CloseGreeting>("CloseGreeting");
 }
 
 void MainMenuScript::Awake() {
@@ -42,6 +53,46 @@ void MainMenuScript::Awake() {
     SetShown(FirstPanel, false);
   }
   ApplySoundState(world(), MusicOnImage, MusicOffImage);
+  world().service<SettingsApplier>();
+  if (prefs.GetInt(kGreetingKey) == 1) greet();
+}
+
+void MainMenuScript::greet() {
+  Preferences& prefs = world().service<Preferences>();
+  prefs.DeleteKey(kGreetingKey);
+  int millis = 0, coins = 0, coinsTotal = 0;
+  for (int level = 0; level <= LevelManager::kLastLevel; ++level) {
+    LevelRecord r = LoadRecord(prefs, level);
+    millis += std::max(r.bestMillis, 0);
+    coins += r.coins;
+    coinsTotal += r.coinsTotal;
+  }
+  SetLabel(GreetingText, "ALL " + std::to_string(LevelManager::kLastLevel + 1) + " LEVELS IN " + FormatTime(millis) +
+                             "   COINS " + std::to_string(coins) + "/" + std::to_string(coinsTotal));
+  SetShown(MainMenuPanel, false);
+  SetShown(GreetingPanel, true);
+}
+
+void MainMenuScript::CloseGreeting() {
+  SetShown(GreetingPanel, false);
+  SetShown(MainMenuPanel, true);
+}
+
+void MainMenuScript::Levels() {
+  SetShown(MainMenuPanel, false);
+  SetShown(LevelsPanel, true);
+}
+
+void MainMenuScript::LevelsBack() {
+  SetShown(LevelsPanel, false);
+  SetShown(MainMenuPanel, true);
+}
+
+void MainMenuScript::PlayLevel(int level) {
+  world().service<Preferences>().SetInt("level", level);
+  getLevel = level;
+  SetShown(LevelsPanel, false);
+  Play();
 }
 
 void MainMenuScript::Start() {

@@ -1,7 +1,9 @@
 #pragma once
 // The main menu: on the first launch the name screen (`FirstPanel`) until its confirm button (`SetName`), then
 // the main panel with Play (a loading panel, then the level scene after 4 s), the sound switch, the store links
-// and an exit panel. The player's name is kept under "PLAYERNAME" ("KING" when none was typed).
+// and an exit panel. The player's name is kept under "PLAYERNAME" ("KING" when none was typed). Beside them: the
+// level select (unlocked levels and their records), and once after the last level's Next a greeting with the
+// totals of the records ("greeting" = 1 asks for it; it is removed once shown).
 
 #include "platform/core/component.hpp"
 #include "platform/ui/text.hpp"
@@ -24,7 +26,12 @@ class MainMenuScript : public Component {
   Ref<GameObject> FirstPanel;     ///< the first-run name screen
   Ref<Text> playerNameLabel;
   Ref<Text> UserNameText;         ///< the text of the name field
+  Ref<GameObject> LevelsPanel;    ///< the level select
+  Ref<GameObject> GreetingPanel;  ///< shown once after the last level's Next, with the totals
+  Ref<Text> GreetingText;
 
+  /// Preference asking the next main menu to greet the player with the totals.
+  static constexpr const char* kGreetingKey = "greeting";
   /// Seconds the loading panel shows before the level scene loads.
   static constexpr float kLoadingSeconds = 4;
 
@@ -44,6 +51,13 @@ class MainMenuScript : public Component {
   void Exit();
   void NoExit();
   void YesExit();
+  /// The level select from the main panel, and back.
+  void Levels();
+  void LevelsBack();
+  /// Plays a level index as Play does, storing it as "level" first.
+  void PlayLevel(int level);
+  /// Leaves the greeting for the main panel.
+  void CloseGreeting();
 
  protected:
   void Awake() override;
@@ -51,6 +65,7 @@ class MainMenuScript : public Component {
 
  private:
   Routine loadLevel();
+  void greet();
 
   int getLevel = 0;
 };

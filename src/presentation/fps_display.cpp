@@ -29,6 +29,7 @@ size_t FPSDisplay::Format(float frameSeconds, char* out, size_t capacity) {
 void FPSDisplay::Update() { deltaTime += (time().deltaTime() - deltaTime) * kSmoothing; }
 
 void FPSDisplay::OnGUI() {
+  if (!Shown) return;
   const int w = Screen::width();
   const int h = Screen::height();
   GuiLabelStyle style;

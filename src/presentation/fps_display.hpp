@@ -13,6 +13,8 @@ class FPSDisplay : public Component {
  public:
   /// The label's text for an averaged frame time in seconds, into `out` (NUL-terminated); returns its length.
   static size_t Format(float frameSeconds, char* out, size_t capacity);
+  /// The player's frame-label setting, for the whole run: false draws no label.
+  static inline bool Shown = true;
 
  protected:
   void Update() override;

@@ -12,6 +12,7 @@ LB_REGISTER_COMPONENT(AudioSource) {
   type.field("loop", &AudioSource::loop);
   type.field("playOnAwake", &AudioSource::playOnAwake);
   type.field("spatialBlend", &AudioSource::spatialBlend);
+  type.field("group", &AudioSource::group);
   type.method<&AudioSource::Play>("Play");
   type.method<&AudioSource::Stop>("Stop");
 }

@@ -7,6 +7,10 @@
 
 namespace lb {
 
+/// Which of the player's volumes a source follows.
+enum class AudioGroup { Effects = 0, Music = 1 };
+LB_DESCRIBE_ENUM(AudioGroup, {{"Effects", 0}, {"Music", 1}})
+
 class AudioSource : public Component {
   LB_COMPONENT(AudioSource)
  public:
@@ -16,6 +20,7 @@ class AudioSource : public Component {
   bool loop = false;          ///< the own clip repeats until Stop; read when it starts
   bool playOnAwake = true;    ///< Play whenever the component becomes enabled and active
   float spatialBlend = 0;     ///< 0: heard as if at the listener (2D); 1: at the object's position (3D)
+  AudioGroup group = AudioGroup::Effects;  ///< the player's volume it follows (background tunes: Music)
 
   /// Starts `clip` from its beginning, replacing the own clip if it was playing. Nothing without a clip, or on
   /// a disabled or inactive source.

@@ -151,11 +151,11 @@ VoiceParams AudioSystem::paramsOf(const Voice& v, const AudioSource* source) con
   p.loop = v.loop;
   p.pitch = v.pitch;
   if (!source) {
-    p.gain = v.volumeScale;
+    p.gain = v.volumeScale * groupVolume(AudioGroup::Effects);
     p.position = v.position;
     return p;
   }
-  p.gain = std::clamp(source->volume, 0.0f, 1.0f) * v.volumeScale;
+  p.gain = std::clamp(source->volume, 0.0f, 1.0f) * v.volumeScale * groupVolume(source->group);
   // Blending the position toward the listener fades the distance cue and the panning together.
   const Vec3 at = source->transform().position();
   p.position = _listenerPosition + (at - _listenerPosition) * std::clamp(source->spatialBlend, 0.0f, 1.0f);
@@ -226,6 +226,10 @@ int AudioSystem::playingVoiceCount() const {
 }
 
 // ---- listener --------------------------------------------------------------------------------------------------
+
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+  _groupVolumes[static_cast<size_t>(group)] = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSystem::setListenerVolume(float volume) {
   _listenerVolume = std::clamp(volume, 0.0f, 1.0f);

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_device.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/core/reflection.hpp"
 #include "platform/core/world.hpp"
@@ -24,7 +25,6 @@
 
 namespace lb {
 
-class AudioSource;
 class AudioListener;
 
 class AudioSystem : public WorldService {
@@ -70,6 +70,9 @@ class AudioSystem : public WorldService {
   /// Global gain 0..1 applied to everything (the menus' sound switch). Survives scene loads.
   void setListenerVolume(float volume);
   float listenerVolume() const { return _listenerVolume; }
+  /// The player's volume 0..1 of a group (sounds played at a point are effects). Survives scene loads.
+  void setGroupVolume(AudioGroup group, float volume);
+  float groupVolume(AudioGroup group) const { return _groupVolumes[static_cast<size_t>(group)]; }
   /// Where sound is heard from: the enabled listener's position, else the last one's, else the origin.
   Vec3 listenerPosition() const { return _listenerPosition; }
 
@@ -79,8 +82,8 @@ class AudioSystem : public WorldService {
   /// Stops every voice of a source.
   void stopOn(const AudioSource& source);
   bool isPlayingOn(const AudioSource& source) const;
-  /// The level 0..1 at which the source's own clip reaches the ears before distance: listener volume × the
-  /// source's volume; 0 while its own clip does not play. The same with or without a device.
+  /// The level 0..1 at which the source's own clip reaches the ears before distance: listener volume × its
+  /// group's volume × the source's volume; 0 while its own clip does not play. The same with or without a device.
   float heardVolumeOf(const AudioSource& source) const;
   /// Listeners register while enabled; the latest one is heard from.
   void addListener(AudioListener& listener);
@@ -124,6 +127,7 @@ class AudioSystem : public WorldService {
   std::vector<HandleId> _listeners;  ///< enabled listeners, latest last
   Vec3 _listenerPosition{0};
   float _listenerVolume = 1;
+  std::array<float, 2> _groupVolumes{1, 1};
 };
 
 }  // namespace lb

@@ -583,7 +583,9 @@ void World::runFixedSteps() {
   }
 }
 
-void World::step() { stepFrame(_clock->tick()); }
+void World::step() { stepFrame(_speed == 1 ? _clock->tick() : _clock->tick() * _speed); }
+
+void World::setSpeed(float speed) { _speed = std::clamp(speed, 0.05f, 1.0f); }
 
 void World::step(int frames) {
   for (int i = 0; i < frames; ++i) step();

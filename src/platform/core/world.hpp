@@ -98,7 +98,11 @@ class World {
 
   // ---- frame loop ----
   void setClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
-  /// One frame, its real length from the clock.
+  /// Slows the whole game down (the player's game-speed assist): `step` takes the clock's frame lengths times
+  /// `speed` (0.05..1; 1 as designed), real time included.
+  void setSpeed(float speed);
+  float speed() const { return _speed; }
+  /// One frame, its real length from the clock (times `speed`).
   void step();
   void step(int frames);
   /// One frame of the given real length.
@@ -206,6 +210,7 @@ class World {
   SceneLoader _sceneLoader;
   Time _time;
   std::unique_ptr<Clock> _clock;
+  float _speed = 1;
   LayerMatrix _layers;
   bool _quitRequested = false;
   uint64_t _transformChanges = 0;

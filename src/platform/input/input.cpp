@@ -18,8 +18,11 @@ constexpr float kStickKeyThreshold = 0.5f;  // stick travel that counts as an ar
 SDL_GameController* controller(void* p) { return static_cast<SDL_GameController*>(p); }
 
 const KeyCode kKeyLeft = SDL_SCANCODE_LEFT, kKeyRight = SDL_SCANCODE_RIGHT, kKeyUp = SDL_SCANCODE_UP,
-              kKeyDown = SDL_SCANCODE_DOWN, kKeySpace = SDL_SCANCODE_SPACE, kKey1 = SDL_SCANCODE_1,
-              kKeyEscape = SDL_SCANCODE_ESCAPE;
+              kKeyDown = SDL_SCANCODE_DOWN, kKeyReturn = SDL_SCANCODE_RETURN;
+
+// The d-pad button of each direction action (left, right, up, down).
+constexpr GamepadButton kDPad[] = {GamepadButton::DPadLeft, GamepadButton::DPadRight, GamepadButton::DPadUp,
+                                   GamepadButton::DPadDown};
 }  // namespace
 
 Input::Input(World& world) : _world(world) {
@@ -91,6 +94,7 @@ void Input::beginFrame() {
   _previousMouse = _mouse;
   _typed.clear();
   _uiPresses.clear();
+  _focusLost = _focusGained = false;
 
   size_t kept = 0;
   for (size_t i = 0; i < _touchCount; ++i) {
@@ -114,9 +118,8 @@ void Input::applyEvent(const SDL_Event& e) {
       break;
     case SDL_KEYUP: release(e.key.keysym.scancode, kKeyboard); break;
     case SDL_WINDOWEVENT:
-      // Keys released while another window has focus never report; let go of them all.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        for (size_t k = 0; k < kKeyCount; ++k) release(static_cast<KeyCode>(k), kKeyboard);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -225,7 +228,20 @@ void Input::applyScriptEvent(const InputScriptEvent& e) {
       break;
     case Kind::UiPress: _uiPresses.push_back({e.name, e.line}); break;
     case Kind::Text: _typed += e.name; break;
+    case Kind::WindowBlur: setFocus(false); break;
+    case Kind::WindowFocus: setFocus(true); break;
+    case Kind::PadDown:
+    case Kind::PadUp: padButton(static_cast<GamepadButton>(e.code), e.kind == Kind::PadDown); break;
   }
+}
+
+void Input::setFocus(bool focused) {
+  if (focused == _focused) return;
+  _focused = focused;
+  (focused ? _focusGained : _focusLost) = true;
+  // Keys released while another window has focus never report; let go of them all.
+  if (!focused)
+    for (size_t k = 0; k < kKeyCount; ++k) release(static_cast<KeyCode>(k), kKeyboard);
 }
 
 // ---- keys and buttons ------------------------------------------------------------------------------------------
@@ -272,7 +288,50 @@ bool Input::GetMouseButtonUp(int button) const {
 void Input::padButton(GamepadButton b, bool down) {
   auto i = static_cast<size_t>(b);
   if (down && !_padHeld[i]) _padDown[i] = true;
+  if (!down) _padSwallowed[i] = false;
   _padHeld[i] = down;
+}
+
+void Input::Swallow(KeyCode key) {
+  if (!valid(key) || !_held[static_cast<size_t>(key)]) return;
+  _swallowed[static_cast<size_t>(key)] = true;
+  if (_sources[static_cast<size_t>(key)] & kPadButton)
+    for (size_t b = 0; b < _padHeld.size(); ++b) _padSwallowed[b] = _padSwallowed[b] || _padHeld[b];
+}
+
+// ---- actions ---------------------------------------------------------------------------------------------------
+
+void Input::SwallowAction(InputAction action) {
+  Swallow(_bindings.key(action));
+  if (!Bindings::HasPadButton(action)) return;
+  auto b = static_cast<size_t>(_bindings.button(action));
+  if (_padHeld[b]) _padSwallowed[b] = true;
+}
+
+bool Input::GetAction(InputAction action) const {
+  if (GetKey(_bindings.key(action))) return true;
+  auto a = static_cast<size_t>(action);
+  if (Bindings::HasPadButton(action)) return GetGamepadButton(_bindings.button(action));
+  return GetGamepadButton(kDPad[a]) || _stickHeld[a];
+}
+
+bool Input::GetActionDown(InputAction action) const {
+  if (GetKeyDown(_bindings.key(action))) return true;
+  auto a = static_cast<size_t>(action);
+  if (Bindings::HasPadButton(action)) return GetGamepadButtonDown(_bindings.button(action));
+  return GetGamepadButtonDown(kDPad[a]) || (_stickHeld[a] && !_stickHeldBefore[a]);
+}
+
+KeyCode Input::firstKeyDown() const {
+  for (size_t k = 0; k < kKeyCount; ++k)
+    if (_down[k] && (_sources[k] & (kKeyboard | kScript))) return static_cast<KeyCode>(k);
+  return kNoKey;
+}
+
+std::optional<GamepadButton> Input::firstButtonDown() const {
+  for (size_t b = 0; b < _padDown.size(); ++b)
+    if (_padDown[b]) return static_cast<GamepadButton>(b);
+  return std::nullopt;
 }
 
 // The controller plays through the keys the game already reads.
@@ -287,23 +346,22 @@ void Input::padKeys() {
     else release(key, source);
   };
   auto held = [&](GamepadButton b) { return _padHeld[static_cast<size_t>(b)]; };
-  drive(kKeyLeft, held(GamepadButton::DPadLeft), kPadDPad);
-  drive(kKeyRight, held(GamepadButton::DPadRight), kPadDPad);
-  drive(kKeyUp, held(GamepadButton::DPadUp), kPadDPad);
-  drive(kKeyDown, held(GamepadButton::DPadDown), kPadDPad);
-  drive(kKeyLeft, _stick.x < -kStickKeyThreshold, kPadStick);
-  drive(kKeyRight, _stick.x > kStickKeyThreshold, kPadStick);
-  drive(kKeyUp, _stick.y > kStickKeyThreshold, kPadStick);
-  drive(kKeyDown, _stick.y < -kStickKeyThreshold, kPadStick);
-  // One source bit for all buttons is enough: each button drives its own key.
-  drive(kKeySpace, held(GamepadButton::South), kPadButton);
-  drive(kKey1, held(GamepadButton::West), kPadButton);
-  drive(kKeyEscape, held(GamepadButton::Start), kPadButton);
+  _stickHeldBefore = _stickHeld;
+  _stickHeld = {_stick.x < -kStickKeyThreshold, _stick.x > kStickKeyThreshold, _stick.y > kStickKeyThreshold,
+                _stick.y < -kStickKeyThreshold};
+  // Only what the menus need: the game itself reads the pad through the bindings (GetAction).
+  const KeyCode arrows[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
+  for (size_t d = 0; d < 4; ++d) {
+    drive(arrows[d], held(kDPad[d]), kPadDPad);
+    drive(arrows[d], _stickHeld[d], kPadStick);
+  }
+  drive(kKeyReturn, held(GamepadButton::South), kPadButton);
 }
 
 // ---- touches ---------------------------------------------------------------------------------------------------
 
 void Input::touchDown(int fingerId, int64_t sdlFinger, Vec2 position) {
+  _touchSeen = true;
   if (_touchCount == _touches.size()) return;  // more fingers than a phone reports: ignore the extra one
   _touches[_touchCount] = Touch{fingerId, position, Vec2(0), TouchPhase::Began};
   _touchSlots[_touchCount] = TouchSlot{sdlFinger, false};

@@ -9,10 +9,12 @@
 // tap is lost; keys and buttons pressed and released within one frame read as went down and went up, not held.
 
 #include "platform/core/world.hpp"
+#include "platform/input/bindings.hpp"
 #include "platform/input/input_script.hpp"
 #include "platform/math/math.hpp"
 
 #include <array>
+#include <optional>
 #include <bitset>
 #include <cstdint>
 #include <span>
@@ -24,10 +26,6 @@ union SDL_Event;
 
 namespace lb {
 
-/// A physical key: an SDL scancode, named as SDL names it ("Left", "Space", "1", "Escape", "Left Shift").
-using KeyCode = int;
-inline constexpr KeyCode kNoKey = -1;
-
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
@@ -36,8 +34,6 @@ struct Touch {
   Vec2 deltaPosition{0};  ///< movement since the previous frame, pixels
   TouchPhase phase = TouchPhase::Began;
 };
-
-enum class GamepadButton { South, East, West, North, DPadUp, DPadDown, DPadLeft, DPadRight, Start, Back, Count };
 
 /// A scripted press on a named UI element, handed to the UI in this frame's input phase.
 struct UiPress {
@@ -80,10 +76,9 @@ class Input : public WorldService {
   /// Went down in this frame (first source to press it).
   bool GetKeyDown(KeyCode key) const { return valid(key) && _down[static_cast<size_t>(key)] && !_swallowed[static_cast<size_t>(key)]; }
   /// Takes this press of a key for itself (a menu pressed with it): the key reads as neither down nor held until it
-  /// is let go, so the play resumed by the press does not act on it too.
-  void Swallow(KeyCode key) {
-    if (valid(key) && _held[static_cast<size_t>(key)]) _swallowed[static_cast<size_t>(key)] = true;
-  }
+  /// is let go, so the play resumed by the press does not act on it too. A key the pad presses (Return for south)
+  /// takes the pad's held buttons with it.
+  void Swallow(KeyCode key);
   /// Went up in this frame (last source let go).
   bool GetKeyUp(KeyCode key) const { return valid(key) && _up[static_cast<size_t>(key)]; }
   /// By name, as KeyFromName reads it; an unknown name reads as not pressed.
@@ -116,12 +111,27 @@ class Input : public WorldService {
   bool gamepadConnected() const { return _gamepad != nullptr; }
   /// Left stick, each axis −1..1, y up; zero inside the dead zone.
   Vec2 gamepadStick() const { return _stick; }
-  /// Held; went down in this frame.
-  bool GetGamepadButton(GamepadButton b) const { return _padHeld[static_cast<size_t>(b)]; }
-  bool GetGamepadButtonDown(GamepadButton b) const { return _padDown[static_cast<size_t>(b)]; }
-  /// Whether the d-pad, the stick and the south/west/start buttons also press Left/Right/Up/Down, Space, 1 and
-  /// Escape (default on), so keyboard-driven code plays with a controller too.
+  /// Held; went down in this frame (a swallowed press reads as neither until released).
+  bool GetGamepadButton(GamepadButton b) const { return _padHeld[static_cast<size_t>(b)] && !_padSwallowed[static_cast<size_t>(b)]; }
+  bool GetGamepadButtonDown(GamepadButton b) const { return _padDown[static_cast<size_t>(b)] && !_padSwallowed[static_cast<size_t>(b)]; }
+  /// Whether the d-pad and the stick also press the arrow keys and south presses Return (default on), so the
+  /// menus' keyboard navigation works with a controller too.
   void setGamepadDrivesKeys(bool on) { _padDrivesKeys = on; }
+
+  // ---- actions (the player's bindings) ----
+  /// The bindings the actions read; the settings screen changes them.
+  const Bindings& bindings() const { return _bindings; }
+  void setBindings(const Bindings& bindings) { _bindings = bindings; }
+  /// The action's key held, its pad button held, or (for moving and climbing) the d-pad or stick that way.
+  bool GetAction(InputAction action) const;
+  /// The same, went down in this frame.
+  bool GetActionDown(InputAction action) const;
+  /// Swallows the action's key and pad button (see Swallow) when they are held.
+  void SwallowAction(InputAction action);
+  /// The first key that went down in this frame, or kNoKey (press-to-bind).
+  KeyCode firstKeyDown() const;
+  /// The first pad button that went down in this frame, if any.
+  std::optional<GamepadButton> firstButtonDown() const;
 
   // ---- text and UI ----
   /// UTF-8 typed in this frame (for text fields). Transient.
@@ -135,6 +145,12 @@ class Input : public WorldService {
   /// False on the desktop; tests and touch emulation may set it.
   bool isMobilePlatform() const { return _mobile; }
   void setMobilePlatform(bool mobile) { _mobile = mobile; }
+  /// Whether a finger has touched the screen since the world began (desktop touch overlays wait for one).
+  bool touchSeen() const { return _touchSeen; }
+  /// Whether the window has the keyboard focus; it went away / came back in this frame.
+  bool windowFocused() const { return _focused; }
+  bool focusLost() const { return _focusLost; }
+  bool focusGained() const { return _focusGained; }
 
   /// The world's input phase: applies handed-over events, then the script's events of this frame.
   void input() override;
@@ -163,6 +179,7 @@ class Input : public WorldService {
   int freeFingerId() const;
   void padButton(GamepadButton b, bool down);
   void padKeys();
+  void setFocus(bool focused);
   Vec2 toPixels(uint32_t windowId, float x, float y, bool normalized) const;
 
   World& _world;
@@ -180,8 +197,12 @@ class Input : public WorldService {
   void* _gamepad = nullptr;  ///< SDL_GameController*
   int32_t _gamepadInstance = -1;
   Vec2 _rawStick{0}, _stick{0};
-  std::array<bool, static_cast<size_t>(GamepadButton::Count)> _padHeld{}, _padDown{};
+  std::array<bool, static_cast<size_t>(GamepadButton::Count)> _padHeld{}, _padDown{}, _padSwallowed{};
   bool _padDrivesKeys = true;
+  Bindings _bindings = Bindings::Default();
+  std::array<bool, 4> _stickHeld{}, _stickHeldBefore{};  ///< the stick beyond half travel: left, right, up, down
+  bool _touchSeen = false;
+  bool _focused = true, _focusLost = false, _focusGained = false;
 
   std::string _typed;
   std::vector<UiPress> _uiPresses;

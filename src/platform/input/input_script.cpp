@@ -96,8 +96,21 @@ std::string parseLine(std::string_view rest, InputScriptEvent& e) {
     e.kind = Kind::Text;
     e.name = std::string(rest);
     return "";
+  } else if (device == "window") {
+    std::string_view what = nextWord(rest);
+    if (what == "blur") e.kind = Kind::WindowBlur;
+    else if (what == "focus") e.kind = Kind::WindowFocus;
+    else return "expects \"window blur\" or \"window focus\"";
+  } else if (device == "pad") {
+    std::string_view action = nextWord(rest);
+    if (action == "down") e.kind = Kind::PadDown;
+    else if (action == "up") e.kind = Kind::PadUp;
+    else return "expects \"pad down NAME\" or \"pad up NAME\"";
+    std::optional<GamepadButton> button = ButtonFromName(nextWord(rest));
+    if (!button) return "expects a pad button (South East West North DPadUp DPadDown DPadLeft DPadRight Start Back)";
+    e.code = static_cast<int>(*button);
   } else {
-    return "unknown event \"" + std::string(device) + "\" (key, touch, mouse, ui, text)";
+    return "unknown event \"" + std::string(device) + "\" (key, touch, mouse, ui, text, window, pad)";
   }
   if (error.empty() && !rest.empty()) error = "unexpected \"" + std::string(rest) + "\" at the end";
   return error;

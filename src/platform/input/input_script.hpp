@@ -8,6 +8,8 @@
 //   60  mouse down 640 360    # left button; "mouse move X Y", "mouse up [X Y]" likewise
 //   90  ui press PauseButton  # a press on the UI element with that object name (or path)
 //   95  text Arthur           # typed text: the rest of the line, for the focused input field
+//   99  window blur           # the window loses the keyboard focus; "window focus" gives it back
+//   99  pad down South        # a gamepad button (South East West North DPadUp... Start Back); "pad up" likewise
 //
 // The number is the frame in which the event arrives (0 = the world's first frame). Lines may come in any
 // order; events of one frame keep their order in the file.
@@ -22,10 +24,13 @@
 namespace lb {
 
 struct InputScriptEvent {
-  enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp, UiPress, Text };
+  enum class Kind {
+    KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp, UiPress, Text,
+    WindowBlur, WindowFocus, PadDown, PadUp
+  };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
-  int code = 0;            ///< key: SDL scancode; touch: finger id
+  int code = 0;            ///< key: SDL scancode; touch: finger id; pad: GamepadButton
   bool hasPosition = false;
   Vec2 position{0};        ///< pixels from the bottom-left
   std::string name;        ///< ui press: object name or path; text: the typed UTF-8

@@ -1,0 +1,33 @@
+#include "flow/bindings_help.hpp"
+
+#include "flow/menu_common.hpp"
+#include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(BindingsHelp) {
+  type.field("Line1", &BindingsHelp::Line1);
+  type.field("Line2", &BindingsHelp::Line2);
+}
+
+std::pair<std::string, std::string> BindingsHelp::Describe(const Bindings& b, bool gamepad) {
+  auto name = [&](InputAction a) { return gamepad ? std::string(ButtonName(b.button(a))) : KeyName(b.key(a)); };
+  auto item = [&](const char* label, InputAction a) { return std::string(label) + " " + name(a); };
+  std::string move = gamepad ? "MOVE D-PAD / STICK"
+                             : "MOVE " + KeyName(b.key(InputAction::Left)) + " / " + KeyName(b.key(InputAction::Right)) +
+                                   "   CLIMB " + KeyName(b.key(InputAction::Up)) + " / " +
+                                   KeyName(b.key(InputAction::Down));
+  return {move + "   " + item("JUMP", InputAction::Jump),
+          item("ATTACK", InputAction::Attack) + "   " + item("USE", InputAction::Use) + "   " +
+              item("PAUSE", InputAction::Pause)};
+}
+
+void BindingsHelp::Update() {
+  const Input& input = world().service<Input>();
+  auto [first, second] = Describe(input.bindings(), input.gamepadConnected());
+  if (LabelText(Line1) != first) SetLabel(Line1, first);
+  if (LabelText(Line2) != second) SetLabel(Line2, second);
+}
+
+}  // namespace lb
