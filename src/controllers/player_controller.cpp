@@ -81,8 +81,8 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
   bool sentLastFrame = _jumpSent;
   _jumpSent = false;
   _sinceJump += dt;
-  if (_graceJump) giveAirJumpBack(motor);
-  _graceJump = false;
+  if (_graceFrames > 0 && giveAirJumpBack(motor)) _graceFrames = 0;
+  else if (_graceFrames > 0) --_graceFrames;
 
   bool airborne = !motor.IsGrounded() && !motor.IsHangingOnEdge() && !motor.IsHangingOnRope() && !motor.IsOnWall();
   if (!airborne && motor.IsGrounded() && _sinceJump > kTakeOffSeconds) _graceTimer = kGraceSeconds;
@@ -91,10 +91,12 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
   if (pressed) {
     motor.InputJump();
     _jumpSent = true;
-    _graceJump = grace && airborne && _graceTimer > 0;
+    bool graceJump = grace && airborne && _graceTimer > 0;
+    // The motor carries a request out in the next frame's late step: look for the spent air jump from then on.
+    _graceFrames = graceJump ? 3 : 0;
     // A press in the air may find no jump left; if the ground comes within the buffer it jumps then. (A press that
     // made an air jump rises for longer than the buffer lasts.)
-    _bufferTimer = buffer && airborne && !_graceJump ? kBufferSeconds : 0;
+    _bufferTimer = buffer && airborne && !graceJump ? kBufferSeconds : 0;
     _sinceJump = 0;
     _graceTimer = 0;
     return;
@@ -111,13 +113,18 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
 }
 
 // The motor spends its air jump on any jump off the ground's edge; a grace jump was meant as the ground jump.
-void PlayerController::giveAirJumpBack(CharacterMotor& motor) {
+// Its flag is reached through the motor's registered state, so the motor's rules stay its own.
+bool PlayerController::giveAirJumpBack(CharacterMotor& motor) {
   static const FieldInfo* airJump = [&] {
     for (const FieldInfo& f : motor.componentType().state)
       if (f.name == "_canDoSecondJump") return &f;
     return static_cast<const FieldInfo*>(nullptr);
   }();
-  if (airJump) *static_cast<bool*>(airJump->get(static_cast<Component*>(&motor))) = true;
+  if (!airJump) return true;  // nothing to give back
+  bool& available = *static_cast<bool*>(airJump->get(static_cast<Component*>(&motor)));
+  if (available) return false;  // not spent yet
+  available = true;
+  return true;
 }
 
 }  // namespace lb

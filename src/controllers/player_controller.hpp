@@ -37,13 +37,14 @@ class PlayerController : public Component {
  private:
   void applyKeys(CharacterMotor& motor);
   void applyJump(CharacterMotor& motor, bool pressed);
-  void giveAirJumpBack(CharacterMotor& motor);
+  /// True once the spent air jump is given back (or cannot be).
+  bool giveAirJumpBack(CharacterMotor& motor);
 
   float _bufferTimer = 0;   ///< a buffered jump waits for the ground while above 0
   float _graceTimer = 0;    ///< a jump still counts as from the ground while above 0
   float _sinceJump = 1;     ///< game seconds since the last jump request
   bool _jumpSent = false;   ///< a jump was requested in this frame
-  bool _graceJump = false;  ///< last frame's jump was a grace jump: the air jump it used comes back
+  int _graceFrames = 0;     ///< frames left to give back the air jump a grace jump spent
 };
 
 /// Runs an action zone (an `OnAction`) with `character` as its target: its conditions are tested again with that

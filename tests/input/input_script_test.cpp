@@ -97,6 +97,10 @@ TEST(InputScript, NamesFileAndLineOfEveryBadLineAndKeepsTheGoodOnes) {
       {"10 ui tap Play", "ui press NAME"},
       {"10 ui press", "name of a UI object"},
       {"10 text", "text to type"},
+      {"10 window close", "window blur"},
+      {"10 window blur now", "unexpected \"now\""},
+      {"10 pad press South", "pad down NAME"},
+      {"10 pad down Triangle", "expects a pad button"},
       {"10 jump", "unknown event \"jump\""},
       {"10", "unknown event"},
   };

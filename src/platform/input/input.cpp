@@ -91,6 +91,7 @@ void Input::beginFrame() {
   _mouseDown = {};
   _mouseUp = {};
   _padDown = {};
+  _padUp = {};
   _previousMouse = _mouse;
   _typed.clear();
   _uiPresses.clear();
@@ -288,6 +289,7 @@ bool Input::GetMouseButtonUp(int button) const {
 void Input::padButton(GamepadButton b, bool down) {
   auto i = static_cast<size_t>(b);
   if (down && !_padHeld[i]) _padDown[i] = true;
+  if (!down && _padHeld[i]) _padUp[i] = true;
   if (!down) _padSwallowed[i] = false;
   _padHeld[i] = down;
 }

@@ -114,6 +114,8 @@ class Input : public WorldService {
   /// Held; went down in this frame (a swallowed press reads as neither until released).
   bool GetGamepadButton(GamepadButton b) const { return _padHeld[static_cast<size_t>(b)] && !_padSwallowed[static_cast<size_t>(b)]; }
   bool GetGamepadButtonDown(GamepadButton b) const { return _padDown[static_cast<size_t>(b)] && !_padSwallowed[static_cast<size_t>(b)]; }
+  /// Let go in this frame (swallowed or not).
+  bool GetGamepadButtonUp(GamepadButton b) const { return _padUp[static_cast<size_t>(b)]; }
   /// Whether the d-pad and the stick also press the arrow keys and south presses Return (default on), so the
   /// menus' keyboard navigation works with a controller too.
   void setGamepadDrivesKeys(bool on) { _padDrivesKeys = on; }
@@ -197,7 +199,7 @@ class Input : public WorldService {
   void* _gamepad = nullptr;  ///< SDL_GameController*
   int32_t _gamepadInstance = -1;
   Vec2 _rawStick{0}, _stick{0};
-  std::array<bool, static_cast<size_t>(GamepadButton::Count)> _padHeld{}, _padDown{}, _padSwallowed{};
+  std::array<bool, static_cast<size_t>(GamepadButton::Count)> _padHeld{}, _padDown{}, _padUp{}, _padSwallowed{};
   bool _padDrivesKeys = true;
   Bindings _bindings = Bindings::Default();
   std::array<bool, 4> _stickHeld{}, _stickHeldBefore{};  ///< the stick beyond half travel: left, right, up, down

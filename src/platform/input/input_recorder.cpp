@@ -49,6 +49,14 @@ void InputRecorder::input() {
     }
   }
 
+  for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) {
+    auto button = static_cast<GamepadButton>(b);
+    if (_input.GetGamepadButtonDown(button)) line(frame, "pad down " + std::string(ButtonName(button)));
+    if (_input.GetGamepadButtonUp(button)) line(frame, "pad up " + std::string(ButtonName(button)));
+  }
+  if (_input.focusLost()) line(frame, "window blur");
+  if (_input.focusGained()) line(frame, "window focus");
+
   for (const UiPress& press : _input.uiPresses()) line(frame, "ui press " + press.name);
   if (!_input.typedText().empty()) line(frame, "text " + std::string(_input.typedText()));
 }

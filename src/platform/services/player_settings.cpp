@@ -55,7 +55,9 @@ std::string PlayerSettings::Format(Setting setting, int value) {
 
 int PlayerSettings::get(Setting setting) const {
   const SettingInfo& info = Info(setting);
-  return snap(info, _world.service<Preferences>().GetInt(info.key, info.defaultValue));
+  // A world that never opened the preferences (a test's bare scene) plays with the defaults.
+  const Preferences* prefs = _world.findService<Preferences>();
+  return snap(info, prefs ? prefs->GetInt(info.key, info.defaultValue) : info.defaultValue);
 }
 
 void PlayerSettings::set(Setting setting, int value) {

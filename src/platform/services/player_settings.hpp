@@ -46,7 +46,7 @@ class PlayerSettings : public WorldService {
   /// "80 %", "ON", "AUTO"...; an assist's percentage at its default reads "100 % (OFF)".
   static std::string Format(Setting setting, int value);
 
-  /// The value, clamped onto the range and its steps.
+  /// The value, clamped onto the range and its steps; the default while the world has no preferences open.
   int get(Setting setting) const;
   /// get / 100, for percentages.
   float fraction(Setting setting) const { return static_cast<float>(get(setting)) / 100.0f; }
