@@ -172,6 +172,19 @@ TEST(Input, SdlEventsArriveInTheNextInputPhase) {
   EXPECT_TRUE(in.GetKeyUp("Space"));
 }
 
+TEST(Input, AHiddenOrMinimisedWindowLosesTheFocusAsABlurredOneDoes) {
+  for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+    World world;
+    Input& in = world.service<Input>();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    in.handleEvent(e);
+    world.step();
+    EXPECT_FALSE(in.windowFocused()) << int(event);
+  }
+}
+
 TEST(Input, ScriptAndKeyboardHoldAKeyTogether) {
   World world;
   Input& in = world.service<Input>();

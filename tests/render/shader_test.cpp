@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,10 @@ Result run(const std::string& command) {
 
 TEST(Shaders, CompileAsGlslEs300WithOnlyTheVersionLineChanged) {
   if (run("command -v glslangValidator").status != 0) GTEST_SKIP() << "glslangValidator is not installed";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ledgeblade_shaders";
-  std::filesystem::create_directories(dir);
+  // A folder of this run's own: two suites running at once must not remove each other's files.
+  std::string pattern = (std::filesystem::temp_directory_path() / "ledgeblade_shaders-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   for (const shaders::Program* p : shaders::All())
     for (auto [stage, source] : {std::pair{"vert", p->vertex}, std::pair{"frag", p->fragment}}) {
       std::string name = p->name;

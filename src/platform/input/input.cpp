@@ -119,7 +119,11 @@ void Input::applyEvent(const SDL_Event& e) {
       break;
     case SDL_KEYUP: release(e.key.keysym.scancode, kKeyboard); break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setFocus(false);
+      // A hidden or minimised window counts as unfocused: that is how a browser tab going to the background
+      // (visibilitychange) reaches the game.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        setFocus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setFocus(true);
       break;
     case SDL_MOUSEMOTION:
