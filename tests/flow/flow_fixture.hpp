@@ -20,6 +20,7 @@
 #include "platform/services/preferences.hpp"
 #include "platform/services/service_settings.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/physics/box_collider.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@
 #include <string>
 
 namespace lb::test {
+
+/// True once the hero has reached the level's goal (the win sequence has switched his win sensor off).
+inline bool LevelCompleted(World& world) {
+  GameObject* sensor = world.Find("Hero/WinSensor");
+  BoxCollider* box = sensor ? sensor->GetComponent<BoxCollider>() : nullptr;
+  return box && !box->enabled();
+}
 
 class FlowTest : public ::testing::Test {
  protected:

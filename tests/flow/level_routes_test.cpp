@@ -2,12 +2,9 @@
 // level's first frame): the route reaches the goal, the level completes, and on the way the route did what the
 // level is about (the table below). A level changed under its route fails here: make the route again.
 //
-// Routes are made from designer hints (routes/levelNN.hints, see route_maker.hpp) by the disabled test below:
-//   build/release/tests/flow/test_flow --gtest_also_run_disabled_tests --gtest_filter='*MakeRoutes*'
-// (LB_ROUTES=3,4 makes only those levels' routes; LB_ROUTE_TRACE=1 prints where each step ended.)
+// Routes are made from designer hints (routes/levelNN.hints or .steps) by tools/routes/route_hints.
 
 #include "flow_fixture.hpp"
-#include "route_maker.hpp"
 
 #include "characters/character_inventory.hpp"
 #include "motor/character_motor.hpp"
@@ -18,10 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace lb::test {
 namespace {
@@ -193,38 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRoute, ::testing::ValuesIn(kRoutes),
 TEST(LevelRoutes, EveryLevelHasARouteRow) {
   EXPECT_EQ(std::size(kRoutes), static_cast<size_t>(LevelManager::kLastLevel + 1));
 }
-
-// Writes routes/levelNN.input from routes/levelNN.hints for every level that has hints (or those in LB_ROUTES).
-class MakeRoutes : public LevelRoute {};
-
-TEST_P(MakeRoutes, DISABLED_FromHints) {
-  const RouteRow& row = GetParam();
-  if (const char* only = std::getenv("LB_ROUTES")) {
-    std::string list = std::string(",") + only + ",";
-    if (list.find("," + std::to_string(row.level) + ",") == std::string::npos) GTEST_SKIP();
-  }
-  std::ifstream in(routePath(row.level, "hints"));
-  if (!in) GTEST_SKIP() << "no hints";
-  std::stringstream hints;
-  hints << in.rdbuf();
-  startLevel(row.level);
-  RouteResult made = MakeRoute(world, hints.str(), routePath(row.level, "hints"));
-  if (!made.error.empty()) std::ofstream(routePath(row.level, "failed.input")) << made.script;
-  ASSERT_EQ(made.error, "") << "the route so far: " << routePath(row.level, "failed.input");
-  std::ofstream(routePath(row.level, "input"))
-      << "# Level " << row.level << "'s route, made from level" << (row.level < 10 ? "0" : "") << row.level
-      << ".hints by the route maker (tests/flow/level_routes_test.cpp); " << made.frames << " frames, "
-      << made.frames / 60 << " s.\n"
-      << made.script;
-  std::printf("level %d: %d frames (%.1f s), %d coins%s\n", row.level, made.frames, made.frames / 60.0,
-              world.Find("Hero")->GetComponent<CharacterInventory>()->Count("Coin"),
-              LevelCompleted(world) ? ", completed" : "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, MakeRoutes, ::testing::ValuesIn(kRoutes),
-                         [](const ::testing::TestParamInfo<RouteRow>& info) {
-                           return "Level" + std::to_string(info.param.level);
-                         });
 
 }  // namespace
 }  // namespace lb::test

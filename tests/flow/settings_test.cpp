@@ -3,7 +3,6 @@
 // the records a finished level leaves, the greeting after the last level, and bad stored values.
 
 #include "flow_fixture.hpp"
-#include "route_maker.hpp"
 
 #include "flow/bindings_help.hpp"
 #include "flow/level_manager.hpp"

@@ -1,8 +1,9 @@
 // Plays one level of Scene_1 headless from a designer's hints and writes the keys it pressed as a scripted-input
 // file, which then replays the same run frame for frame (the game is deterministic).
 //
-//   route_hints LEVEL STEPS OUT.input [--trace N] [--frames MAX]
+//   route_hints LEVEL HINTS OUT.input [--trace N] [--frames MAX]
 //
+// HINTS is a `.steps` file (below) or a `.hints` file, read by route_maker.hpp (which describes its lines).
 // A steps file (tests/flow/routes/levelNN.steps) lists steps run in order; a step that waits holds the list
 // until its test passes, then the steps after it run in the same frame:
 //   hold Right | release Right | tap Space [FRAMES]   keys by SDL name (a tap lets go after FRAMES, default 2)
@@ -16,6 +17,8 @@
 //   mark NAME                                         prints the frame and the hero's state
 // Lines starting with # are comments. The run stops when the level completes, the steps are used up and the
 // hero stands still for two seconds, or after --frames (default 12000).
+
+#include "route_maker.hpp"
 
 #include "app/world_setup.hpp"
 #include "characters/character_health.hpp"
@@ -213,7 +216,7 @@ std::string describe(const Hero& h) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: route_hints LEVEL STEPS OUT.input [--trace N] [--frames MAX]\n");
+    std::fprintf(stderr, "usage: route_hints LEVEL HINTS OUT.input [--trace N] [--frames MAX]\n");
     return 2;
   }
   int level = std::atoi(argv[1]);
@@ -224,8 +227,17 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--trace") trace = std::atoi(argv[i + 1]);
     if (std::string(argv[i]) == "--frames") maxFrames = std::atol(argv[i + 1]);
   }
+  const bool hintLines = std::filesystem::path(hintsFile).extension() == ".hints";
   std::vector<Step> steps;
-  if (!parse(hintsFile, steps)) return 2;
+  std::string hintText;
+  if (hintLines) {
+    if (!Assets::readFile(hintsFile, hintText)) {
+      std::fprintf(stderr, "%s: cannot be read\n", hintsFile.c_str());
+      return 2;
+    }
+  } else if (!parse(hintsFile, steps)) {
+    return 2;
+  }
 
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("route_hints_" + std::to_string(getpid()));
   std::filesystem::create_directories(data);
@@ -246,6 +258,20 @@ int main(int argc, char** argv) {
   if (!errors.empty()) {
     for (const DataError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     return 1;
+  }
+
+  if (hintLines) {
+    routes::RouteResult made = routes::MakeRoute(world, hintText, hintsFile, trace > 0);
+    if (!made.error.empty()) std::fprintf(stderr, "%s\n", made.error.c_str());
+    bool complete = routes::LevelCompleted(world);
+    std::printf("%6d  %s\n", made.frames, complete ? "complete" : "not complete");
+    // The length in the first line is what the gallery reads to pick points along the route.
+    std::ofstream(outFile) << "# Level " << level << ": made by tools/routes/route_hints from "
+                           << std::filesystem::path(hintsFile).filename().string() << "; " << made.frames
+                           << " frames, " << made.frames / 60 << " s.\n"
+                           << made.script;
+    std::filesystem::remove_all(data);
+    return made.error.empty() && complete ? 0 : 1;
   }
 
   std::ostringstream out;

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-namespace lb::test {
+namespace lb::routes {
 namespace {
 
 constexpr int kStepLimit = 30 * 60;  // frames one step may wait for its condition
@@ -196,7 +196,7 @@ bool LevelCompleted(World& world) {
   return box && !box->enabled();
 }
 
-RouteResult MakeRoute(World& world, const std::string& hints, const std::string& source) {
+RouteResult MakeRoute(World& world, const std::string& hints, const std::string& source, bool trace) {
   RouteResult result;
   std::vector<Step> steps;
   if (!parse(hints, source, steps, result.error)) return result;
@@ -219,7 +219,7 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
       const float vx = (hero(world)->transform().position().x - lastX) * 60;
       for (const Condition& c : step.until) reached = reached && holds(world, c, framesIn, vx);
       if (reached) {
-        if (std::getenv("LB_ROUTE_TRACE")) {
+        if (trace) {
           Vec3 at = hero(world)->transform().position();
           std::printf("%s:%d: frame %llu at %.2f, %.2f\n", source.c_str(), step.line,
                       static_cast<unsigned long long>(world.time().frameCount), at.x, at.y);
@@ -262,4 +262,4 @@ RouteResult MakeRoute(World& world, const std::string& hints, const std::string&
   return result;
 }
 
-}  // namespace lb::test
+}  // namespace lb::routes

@@ -1,5 +1,5 @@
 #pragma once
-// Makes a level's recorded route from designer hints: plays the level headless, one hint step after another, and
+// Makes a level's recorded route from a `.hints` file (levels 1-5; route_hints.cpp reads `.steps`): plays the level headless, one hint step after another, and
 // writes the keys it pressed as plain scripted input (the game is deterministic, so the file replays the same run).
 //
 // A hints file has one step a line (`#` comments):
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace lb::test {
+namespace lb::routes {
 
 struct RouteResult {
   std::string script;  ///< the route as scripted input, one event a line (up to the failing step on an error)
@@ -28,10 +28,10 @@ struct RouteResult {
 };
 
 /// Plays the hint steps in `hints` (named `source` in errors) on the level already loaded in `world`, from its
-/// first frame.
-RouteResult MakeRoute(World& world, const std::string& hints, const std::string& source);
+/// first frame; `trace` prints the frame and place where each step ended.
+RouteResult MakeRoute(World& world, const std::string& hints, const std::string& source, bool trace);
 
 /// True once the hero has reached the level's goal (the win sequence has switched his win sensor off).
 bool LevelCompleted(World& world);
 
-}  // namespace lb::test
+}  // namespace lb::routes
