@@ -14,11 +14,32 @@ Transform* Transform::parent() const { return _owner->_parent ? &_owner->_parent
 
 void Transform::markDirty() {
   ++_version;
-  _owner->world().noteTransformChanged();
-  // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty.
+  for (TransformWatch* w = _watch; w; w = w->next)
+    if (!w->queued) {
+      w->queued = true;
+      w->slot = static_cast<uint32_t>(w->queue->size());
+      w->queue->push_back(w);
+    }
+  // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty (and its
+  // watches queued).
   if (_dirty) return;
   _dirty = true;
   for (GameObject* child : _owner->_children) child->_transform.markDirty();
+}
+
+void Transform::addWatch(TransformWatch& watch) {
+  watch.next = _watch;
+  _watch = &watch;
+}
+
+void Transform::removeWatch(TransformWatch& watch) {
+  watch.dequeue();
+  for (TransformWatch** at = &_watch; *at; at = &(*at)->next)
+    if (*at == &watch) {
+      *at = watch.next;
+      break;
+    }
+  watch.next = nullptr;
 }
 
 void Transform::updateWorld() const {

@@ -9,6 +9,7 @@
 #include "platform/core/message.hpp"
 #include "platform/math/math.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,21 @@ namespace lb {
 class Component;
 class GameObject;
 class World;
+
+/// A service's mark on a transform it mirrors (the physics world's bodies and colliders): while linked, every
+/// change of the transform's world pose after it was last read puts the watch into `queue` once, so the service
+/// visits what moved instead of scanning everything it keeps.
+struct TransformWatch {
+  std::vector<TransformWatch*>* queue = nullptr;  ///< set before linking
+  TransformWatch* next = nullptr;                 ///< the next watch on the same transform
+  uint32_t slot = 0;                              ///< its place in `queue` while queued
+  bool queued = false;
+  /// Takes it out of its queue (its slot reads nullptr from then on). O(1).
+  void dequeue() {
+    if (queued) (*queue)[slot] = nullptr;
+    queued = false;
+  }
+};
 
 /// Position, rotation and scale of a scene object relative to its parent, with cached world values.
 class Transform {
@@ -80,19 +96,26 @@ class Transform {
   /// with a value kept when the pose was read to learn whether it moved since.
   uint64_t version() const { return _version; }
 
+  /// Links a watch (see TransformWatch); unlink it before either goes away.
+  void addWatch(TransformWatch& watch);
+  /// Unlinks and dequeues a watch.
+  void removeWatch(TransformWatch& watch);
+
  private:
   friend class GameObject;
   void markDirty();
   void updateWorld() const;
 
+  // Hot first: a change walks the clean part of the subtree reading only these and the owner's children.
+  mutable bool _dirty = true;
+  uint64_t _version = 1;
+  TransformWatch* _watch = nullptr;
   GameObject* _owner;
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
   mutable Mat4 _localToWorld{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
-  mutable bool _dirty = true;
-  uint64_t _version = 1;
 };
 
 class GameObject : public Object {
@@ -174,9 +197,9 @@ class GameObject : public Object {
   bool _dontDestroyOnLoad = false;
   bool _constructing = false;  ///< being built by a loader or a clone: activation waits
   size_t _worldIndex = 0;      ///< slot in the world's object list
-  Transform _transform;
   GameObject* _parent = nullptr;
-  std::vector<GameObject*> _children;
+  std::vector<GameObject*> _children;  // beside the transform's hot fields: a change walks both
+  Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -90,6 +90,7 @@ void World::FinishConstruction(GameObject* root) {
 }
 
 void World::parentChanged(GameObject& object, GameObject* oldParent) {
+  ++_hierarchyChanges;
   if (!oldParent && object._parent) _roots.erase(std::find(_roots.begin(), _roots.end(), &object));
   if (oldParent && !object._parent) _roots.push_back(&object);
   if (!object._constructing) object.refreshActive(object._parent ? object._parent->_activeInHierarchy : true);

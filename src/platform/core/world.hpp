@@ -134,10 +134,9 @@ class World {
   /// Destroys, at once, everything that does not survive scene loads.
   void UnloadScene();
 
-  /// Counts changes of transforms anywhere in the world: equal values mean nothing moved in between (physics
-  /// skips its scan for hand-moved bodies on that).
-  uint64_t transformChanges() const { return _transformChanges; }
-  void noteTransformChanged() { ++_transformChanges; }
+  /// Counts re-parentings anywhere in the world: equal values mean no object changed parent in between (physics
+  /// looks for a collider's body again only after one).
+  uint64_t hierarchyChanges() const { return _hierarchyChanges; }
 
   LayerMatrix& layers() { return _layers; }
   const LayerMatrix& layers() const { return _layers; }
@@ -213,7 +212,7 @@ class World {
   float _speed = 1;
   LayerMatrix _layers;
   bool _quitRequested = false;
-  uint64_t _transformChanges = 0;
+  uint64_t _hierarchyChanges = 0;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> _services;
 };
 

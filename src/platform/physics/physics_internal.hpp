@@ -47,29 +47,84 @@ struct BodyParams {
 
 struct BodyEntry;
 
-struct ColliderEntry {
+/// Entries owned in id order with O(1) removal: a removed one leaves a hole that a later compaction closes,
+/// keeping the order. Each entry knows its `slot`. Iterating yields the live entries (`Entry&`), in id order.
+template <class Entry>
+struct EntryList {
+  std::vector<std::unique_ptr<Entry>> all;
+  size_t live = 0;
+
+  struct Iterator {
+    typename std::vector<std::unique_ptr<Entry>>::const_iterator at, end;
+    void skipHoles() {
+      while (at != end && !*at) ++at;
+    }
+    Entry& operator*() const { return **at; }
+    Iterator& operator++() {
+      ++at;
+      skipHoles();
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return at != o.at; }
+  };
+  Iterator begin() const {
+    Iterator i{all.begin(), all.end()};
+    i.skipHoles();
+    return i;
+  }
+  Iterator end() const { return {all.end(), all.end()}; }
+  size_t size() const { return live; }
+
+  void add(std::unique_ptr<Entry> e) {
+    e->slot = all.size();
+    all.push_back(std::move(e));
+    ++live;
+  }
+  /// Frees the entry; nothing may point at it any more.
+  void remove(Entry& e) {
+    all[e.slot].reset();
+    --live;
+    if (all.size() > 2 * live + 64) compact();
+  }
+  void compact() {
+    size_t out = 0;
+    for (auto& p : all)
+      if (p) {
+        p->slot = out;
+        all[out++] = std::move(p);
+      }
+    all.resize(out);
+  }
+};
+
+/// Queued in PhysicsWorld::Impl::movedColliders when its transform moves.
+struct ColliderEntry : TransformWatch {
   Collider* collider = nullptr;
-  const Transform* transform = nullptr;
+  Transform* transform = nullptr;
   uint32_t id = 0;            ///< registration order: pair keys and every walk use it, for determinism
+  size_t slot = 0;            ///< index in PhysicsWorld::Impl::colliders
   BodyEntry* body = nullptr;  ///< owner; nullptr = static
   bool detached = false;      ///< its body left while its object is on the way out: no presence until removed
   ColliderParams applied;
   ShapeFit local;             ///< in the body's frame (its object's position and rotation), or the world's
   ShapeFit world;             ///< in the world, as of the last sync
+  ShapeFit built;             ///< the local fit `shape` was made from (its dimensions may lag by a tolerance)
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;
   uint64_t version = 0;       ///< transform version last synced (see PhysicsWorld::Impl::remember)
-  size_t watch = 0;           ///< slot in the watch list
   bool reportedBadFields = false;
 
   bool trigger() const { return applied.isTrigger; }
 };
 
-struct BodyEntry {
+/// Queued in PhysicsWorld::Impl::movedBodies when its transform moves.
+struct BodyEntry : TransformWatch {
   Rigidbody* rigidbody = nullptr;
   Transform* transform = nullptr;
   uint32_t id = 0;
+  size_t slot = 0;       ///< index in PhysicsWorld::Impl::bodies
+  size_t writeSlot = 0;  ///< index in PhysicsWorld::Impl::writeOrder
   BodyParams applied;
   btCompoundShape compound{false};  // no inner tree: ray and overlap walks over it would allocate
   btEmptyShape empty;
@@ -79,7 +134,6 @@ struct BodyEntry {
   Vec3 unitInertia{0.1f};                 ///< principal moments for a mass of 1, in the body's frame
   int depth = 0;                          ///< ancestors in the hierarchy: poses are written parents first
   uint64_t version = 0;
-  size_t watch = 0;
   Vec3 writtenPosition{0};
   Quat writtenRotation{1, 0, 0, 0};
   bool reportedBadFields = false;
@@ -140,21 +194,20 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
   LayerMatrix appliedLayers;
 
-  std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;        // by id
-  std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;  // by id
-  std::vector<std::unique_ptr<physics_detail::JointEntry>> joints;        // by id
-  std::vector<physics_detail::BodyEntry*> writeOrder;                     // parents first
+  // By id, so every walk (and what Bullet is told, in that order) is the same run after run. A removed entry
+  // leaves nullptr in its slot until enough holes pile up to close them: removal is O(1), order is kept.
+  physics_detail::EntryList<physics_detail::BodyEntry> bodies;
+  physics_detail::EntryList<physics_detail::ColliderEntry> colliders;
+  std::vector<std::unique_ptr<physics_detail::JointEntry>> joints;  // by id
+  std::vector<physics_detail::BodyEntry*> writeOrder;               // parents first; nullptr: removed
   bool writeOrderDirty = false;
 
-  // Every query first looks for hand-moved transforms: one tight walk over these copies of the entries'
-  // transforms and versions, rebuilt when entries come or go.
-  struct Watch {
-    const Transform* transform;
-    uint64_t version;
-  };
-  std::vector<Watch> bodyWatch, colliderWatch;  // parallel to bodies, colliders
-  bool watchDirty = true;
-  uint64_t syncedChanges = ~0ull;  ///< the world's transform-change count at the last full scan
+  // Transforms that changed since the last sync queue their entries here (TransformWatch): a sync visits only
+  // those, in id order.
+  std::vector<TransformWatch*> movedBodies, movedColliders;
+  std::vector<physics_detail::BodyEntry*> syncingBodies;
+  std::vector<physics_detail::ColliderEntry*> syncingColliders;
+  uint64_t syncedHierarchy = 0;  ///< the world's re-parenting count at the last sync
   uint32_t nextId = 1;
 
   // Trigger pass scratch, kept between steps so a steady step allocates nothing.
@@ -184,8 +237,9 @@ struct PhysicsWorld::Impl {
   /// a parent make the version grow (a change below an unread, already changed parent does not).
   void remember(physics_detail::BodyEntry& b);
   void remember(physics_detail::ColliderEntry& e);
-  void rebuildWatch();
   void syncTransforms();
+  void syncBody(physics_detail::BodyEntry& b, bool reparented);
+  void syncCollider(physics_detail::ColliderEntry& e, bool reparented);
   void applyChanges();
   void writeBack();
 

@@ -81,8 +81,7 @@ Collider* resolveCollider(HandleId id) {
 void PhysicsWorld::Impl::findTriggerPairs() {
   found.clear();
   const LayerMatrix& layers = world.layers();
-  for (auto& up : colliders) {
-    const ColliderEntry& t = *up;
+  for (const ColliderEntry& t : colliders) {
     if (!t.trigger() || !t.object || !detectsCollisions(t)) continue;
     Bounds box = boundsOf(t.world);
     candidates.clear();

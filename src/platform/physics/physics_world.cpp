@@ -179,13 +179,15 @@ PhysicsWorld::~PhysicsWorld() {
     I.tearDownJoint(*j);
     j->joint->_entry = nullptr;
   }
-  for (auto& c : I.colliders) {
-    if (c->object) I.dynamics.removeCollisionObject(c->object.get());
-    c->collider->_entry = nullptr;
+  for (ColliderEntry& c : I.colliders) {
+    if (c.object) I.dynamics.removeCollisionObject(c.object.get());
+    c.transform->removeWatch(c);
+    c.collider->_entry = nullptr;
   }
-  for (auto& b : I.bodies) {
-    I.dynamics.removeRigidBody(b->rb.get());
-    b->rigidbody->_entry = nullptr;
+  for (BodyEntry& b : I.bodies) {
+    I.dynamics.removeRigidBody(b.rb.get());
+    b.transform->removeWatch(b);
+    b.rigidbody->_entry = nullptr;
   }
 }
 
@@ -193,7 +195,7 @@ Vec3 PhysicsWorld::gravity() const { return toVec(_impl->dynamics.getGravity());
 
 void PhysicsWorld::setGravity(Vec3 g) {
   _impl->dynamics.setGravity(toBt(g));
-  for (auto& b : _impl->bodies) _impl->applyDynamics(*b);
+  for (BodyEntry& b : _impl->bodies) _impl->applyDynamics(b);
 }
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
@@ -230,9 +232,10 @@ void PhysicsWorld::addCollider(Collider& c) {
   e.collider = &c;
   e.transform = &c.transform();
   e.id = I.nextId++;
+  e.queue = &I.movedColliders;
+  e.transform->addWatch(e);  // attach reads it right away: it starts clean, as a watch must
   c._entry = &e;
-  I.colliders.push_back(std::move(owned));
-  I.watchDirty = true;
+  I.colliders.add(std::move(owned));
   checkFields(c, e.reportedBadFields);
   I.attach(e, I.nearestBody(c.gameObject()));
 }
@@ -246,8 +249,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
   I.takePairsOf(e->id, leaving);
   if (!e->detached) I.detach(*e);
   c._entry = nullptr;
-  std::erase_if(I.colliders, [&](const auto& p) { return p.get() == e; });
-  I.watchDirty = true;
+  e->transform->removeWatch(*e);
+  I.colliders.remove(*e);
   // Sent after it is gone, so handlers see the world without it.
   for (const TriggerPair& p : leaving) {
     Collider* other = resolveCollider(p.a == c.handle() ? p.b : p.a);
@@ -335,6 +338,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderEntry& e) {
     s = std::make_unique<btBoxShape>(toBt(f.halfExtents));
   }
   s->setUserPointer(&e);
+  e.built = f;
   std::unique_ptr<btConvexInternalShape> old = std::move(e.shape);
   e.shape = std::move(s);
   if (!old) return;
@@ -352,7 +356,7 @@ void PhysicsWorld::Impl::refit(ColliderEntry& e) {
   if (BodyEntry* b = e.body) {
     ShapeFit local = fitCollider(*e.collider, relativeMatrix(*e.transform, *b->transform));
     if (!(local == e.local)) {
-      bool resized = !local.sameDimensions(e.local);
+      bool resized = !local.sameDimensions(e.built);
       e.local = local;
       if (resized) rebuildShape(e);
       else if (shapesMass(e)) refreshBody(*b);
@@ -365,7 +369,7 @@ void PhysicsWorld::Impl::refit(ColliderEntry& e) {
     return;
   }
   ShapeFit w = fitCollider(*e.collider, e.transform->localToWorld());
-  bool resized = !w.sameDimensions(e.local);
+  bool resized = !w.sameDimensions(e.built);
   e.local = e.world = w;
   if (resized) rebuildShape(e);
   placeObject(e);
@@ -427,8 +431,10 @@ void PhysicsWorld::addBody(Rigidbody& r) {
   rb.forceActivationState(DISABLE_DEACTIVATION);  // every body simulates every step: stay events never pause
   b.depth = depthOf(*b.transform);
   r._entry = &b;
-  I.bodies.push_back(std::move(owned));
-  I.writeOrderDirty = I.watchDirty = true;
+  b.queue = &I.movedBodies;
+  b.transform->addWatch(b);
+  I.bodies.add(std::move(owned));
+  I.writeOrderDirty = true;
   I.remember(b);
 
   // Colliders below that now have this as their nearest body move over to it.
@@ -474,9 +480,9 @@ void PhysicsWorld::Impl::removeBodyEntry(BodyEntry& b) {
     if (staysActive(c->collider->gameObject())) attach(*c, nearestBody(c->collider->gameObject()));
     else c->detached = true;
   }
-  std::erase_if(writeOrder, [&](BodyEntry* e) { return e == &b; });
-  std::erase_if(bodies, [&](const auto& p) { return p.get() == &b; });
-  watchDirty = true;
+  if (!writeOrderDirty) writeOrder[b.writeSlot] = nullptr;
+  b.transform->removeWatch(b);
+  bodies.remove(b);
 }
 
 void PhysicsWorld::Impl::bodyFrame(const BodyEntry& b, Vec3& position, Quat& rotation) const {
@@ -681,82 +687,90 @@ void PhysicsWorld::Impl::tearDownJoint(JointEntry& j) {
 void PhysicsWorld::Impl::remember(BodyEntry& b) {
   b.transform->localToWorld();
   b.version = b.transform->version();
-  if (!watchDirty) bodyWatch[b.watch].version = b.version;
 }
 
 void PhysicsWorld::Impl::remember(ColliderEntry& e) {
   e.transform->localToWorld();
   e.version = e.transform->version();
-  if (!watchDirty) colliderWatch[e.watch].version = e.version;
 }
 
-void PhysicsWorld::Impl::rebuildWatch() {
-  bodyWatch.clear();
-  colliderWatch.clear();
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    bodies[i]->watch = i;
-    bodyWatch.push_back({bodies[i]->transform, bodies[i]->version});
-  }
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    colliders[i]->watch = i;
-    colliderWatch.push_back({colliders[i]->transform, colliders[i]->version});
-  }
-  watchDirty = false;
+namespace {
+
+/// Moves the queued entries into `out`, in id order (the order a full walk would meet them in), and empties
+/// the queue.
+template <class Entry>
+void takeQueued(std::vector<TransformWatch*>& queue, std::vector<Entry*>& out) {
+  out.clear();
+  for (TransformWatch* w : queue)
+    if (w) {
+      w->queued = false;
+      out.push_back(static_cast<Entry*>(w));
+    }
+  queue.clear();
+  std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
 }
+
+}  // namespace
 
 void PhysicsWorld::Impl::syncTransforms() {
-  // Nothing moved anywhere since the last scan: every watched version is still the one recorded.
-  if (!watchDirty && world.transformChanges() == syncedChanges) return;
-  if (watchDirty) rebuildWatch();
-  for (size_t i = 0; i < bodyWatch.size(); ++i) {
-    if (bodyWatch[i].transform->version() == bodyWatch[i].version) continue;
-    BodyEntry& b = *bodies[i];
+  // Only an object changing parent can change which body a collider belongs to or a body's depth (bodies
+  // coming and going re-attach the colliders below them themselves).
+  bool reparented = world.hierarchyChanges() != syncedHierarchy;
+  syncedHierarchy = world.hierarchyChanges();
+  // Nothing here removes entries, so what is taken out of the queues stays alive while it is worked through.
+  takeQueued(movedBodies, syncingBodies);
+  for (BodyEntry* b : syncingBodies)
+    if (b->transform->version() != b->version) syncBody(*b, reparented);
+  // A body that moved moved every collider below it too: each of those is queued and refitted here.
+  takeQueued(movedColliders, syncingColliders);
+  for (ColliderEntry* e : syncingColliders)
+    if (e->transform->version() != e->version) syncCollider(*e, reparented);
+}
+
+void PhysicsWorld::Impl::syncBody(BodyEntry& b, bool reparented) {
+  if (reparented) {
     int d = depthOf(*b.transform);
     if (d != b.depth) {
       b.depth = d;
       writeOrderDirty = true;
     }
-    Vec3 p = b.transform->position();
-    Quat q = b.transform->rotation();
-    btTransform t = toBt(p + q * b.com, q);
-    b.rb->setWorldTransform(t);
-    // A dynamic body is teleported; a kinematic one keeps its last pose as the start of a sweep over the step.
-    if (b.dynamic()) b.rb->setInterpolationWorldTransform(t);
-    dynamics.updateSingleAabb(b.rb.get());
-    b.writtenPosition = p;
-    b.writtenRotation = q;
-    remember(b);
   }
-  // A body that moved moved every collider below it too, so each of those is refitted here.
-  for (size_t i = 0; i < colliderWatch.size(); ++i) {
-    if (colliderWatch[i].transform->version() == colliderWatch[i].version) continue;
-    ColliderEntry& e = *colliders[i];
-    if (!e.detached) {
-      BodyEntry* owner = nearestBody(e.collider->gameObject());
-      if (owner != e.body) {  // re-parented under or away from a body
-        detach(e);
-        attach(e, owner);
-        continue;
-      }
-      refit(e);
+  Vec3 p = b.transform->position();
+  Quat q = b.transform->rotation();
+  btTransform t = toBt(p + q * b.com, q);
+  b.rb->setWorldTransform(t);
+  // A dynamic body is teleported; a kinematic one keeps its last pose as the start of a sweep over the step.
+  if (b.dynamic()) b.rb->setInterpolationWorldTransform(t);
+  dynamics.updateSingleAabb(b.rb.get());
+  b.writtenPosition = p;
+  b.writtenRotation = q;
+  remember(b);
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderEntry& e, bool reparented) {
+  if (!e.detached) {
+    BodyEntry* owner = reparented ? nearestBody(e.collider->gameObject()) : e.body;
+    if (owner != e.body) {  // re-parented under or away from a body
+      detach(e);
+      attach(e, owner);
+      return;
     }
-    remember(e);
+    refit(e);
   }
-  syncedChanges = world.transformChanges();
+  remember(e);
 }
 
 void PhysicsWorld::Impl::applyChanges() {
   bool layersChanged = false;
   for (int l = 0; l < 32; ++l) layersChanged = layersChanged || appliedLayers.MaskFor(l) != world.layers().MaskFor(l);
   if (layersChanged) appliedLayers = world.layers();
-  for (auto& b : bodies) {
-    checkFields(*b->rigidbody, b->reportedBadFields);
-    BodyParams p = readParams(*b->rigidbody);
-    if (!(p == b->applied)) applyBodyParams(*b, p);
-    if (layersChanged) refilter(*b->rb);
+  for (BodyEntry& b : bodies) {
+    checkFields(*b.rigidbody, b.reportedBadFields);
+    BodyParams p = readParams(*b.rigidbody);
+    if (!(p == b.applied)) applyBodyParams(b, p);
+    if (layersChanged) refilter(*b.rb);
   }
-  for (auto& up : colliders) {
-    ColliderEntry& e = *up;
+  for (ColliderEntry& e : colliders) {
     if (e.detached) continue;
     checkFields(*e.collider, e.reportedBadFields);
     ColliderParams p = readParams(*e.collider);
@@ -785,12 +799,14 @@ void PhysicsWorld::Impl::applyChanges() {
 void PhysicsWorld::Impl::writeBack() {
   if (writeOrderDirty) {
     writeOrder.clear();
-    for (auto& b : bodies) writeOrder.push_back(b.get());
+    for (BodyEntry& b : bodies) writeOrder.push_back(&b);
     std::stable_sort(writeOrder.begin(), writeOrder.end(),
                      [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
+    for (size_t i = 0; i < writeOrder.size(); ++i) writeOrder[i]->writeSlot = i;
     writeOrderDirty = false;
   }
   for (BodyEntry* b : writeOrder) {
+    if (!b) continue;  // removed since the order was made
     btRigidBody& rb = *b->rb;
     b->rigidbody->_velocity = toVec(rb.getLinearVelocity());
     b->rigidbody->_angularVelocity = toVec(rb.getAngularVelocity());

@@ -11,6 +11,8 @@ namespace lb::physics_detail {
 namespace {
 
 constexpr float kTiny = 1e-20f;
+// Far above the rounding of a chain of bone transforms (about 1e-6), far below anything a designer would see.
+constexpr float kDimensionTolerance = 1e-4f;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? std::abs(v) : 0.0f; }
 Vec3 finiteOrZero(Vec3 v) { return {finiteOrZero(v.x), finiteOrZero(v.y), finiteOrZero(v.z)}; }
@@ -137,6 +139,15 @@ bool hasFiniteFields(const Collider& collider) {
   }
   const auto& b = static_cast<const BoxCollider&>(collider);
   return finite3(b.center) && finite3(b.size);
+}
+
+bool ShapeFit::sameDimensions(const ShapeFit& o) const {
+  auto close = [](float a, float b) {
+    return std::abs(a - b) <= kDimensionTolerance * std::max({1.0f, std::abs(a), std::abs(b)});
+  };
+  return kind == o.kind && axis == o.axis && close(radius, o.radius) && close(halfSegment, o.halfSegment) &&
+         close(halfExtents.x, o.halfExtents.x) && close(halfExtents.y, o.halfExtents.y) &&
+         close(halfExtents.z, o.halfExtents.z);
 }
 
 ShapeFit fitCollider(const Collider& collider, const Mat4& m) {

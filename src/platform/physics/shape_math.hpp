@@ -16,10 +16,9 @@ struct ShapeFit {
   float halfSegment = 0;    ///< capsule: half the distance between the centres of its caps
   Vec3 halfExtents{0};      ///< box
   friend bool operator==(const ShapeFit&, const ShapeFit&) = default;
-  bool sameDimensions(const ShapeFit& o) const {
-    return kind == o.kind && axis == o.axis && radius == o.radius && halfSegment == o.halfSegment &&
-           halfExtents == o.halfExtents;
-  }
+  /// Same kind, axis and dimensions within a relative tolerance: a box on an animated bone measures a little
+  /// differently every frame (float noise in its transforms) without changing.
+  bool sameDimensions(const ShapeFit& o) const;
 };
 
 /// The collider's solid in the frame `toFrame` maps its object's local space into (scale included).
