@@ -5,14 +5,9 @@
 // frame and the slowest frame.
 
 #include "app/ground_probe.hpp"
-#include "app/project_settings.hpp"
 #include "characters/character.hpp"
-#include "flow/ads_manager.hpp"
-#include "flow/game_manager.hpp"
-#include "flow/main_menu_script.hpp"
 #include "motor/character_motor.hpp"
 #include "platform/animation/animation_assets.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/input_script.hpp"
@@ -22,15 +17,11 @@
 #include "platform/scene/assets.hpp"
 #include "platform/scene/check.hpp"
 #include "platform/scene/scene_manager.hpp"
-#include "platform/services/preferences.hpp"
-#include "platform/services/service_settings.hpp"
-#include "platform/ui/ui_system.hpp"
 #include "support/alloc_counter.hpp"
+#include "support/game_world.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,44 +42,8 @@ constexpr int kHardestLevel = 10;  // the stored "level" preference is 0-based
 constexpr int kWarmupFrames = 30;
 constexpr int kTimedFrames = 600;  // ten seconds of play
 
-/// A fresh folder for the player's data (preferences, analytics), removed with the object.
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& tag) {
-    static int counter = 0;
-    path = fs::temp_directory_path() /
-           ("ledgeblade_bench_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-/// A headless game world made as the executable makes it; `level` is stored as the player's level first.
-std::unique_ptr<World> MakeGame(const fs::path& dataDir, int level) {
-  // Each world starts as a fresh launch, as the executable's one world does.
-  Ads_Manager::Instance = nullptr;
-  GameManager::Instance = nullptr;
-  MainMenuScript::Sound = 1;
-  auto world = std::make_unique<World>();
-  world->makeCurrent();
-  ServiceSettings& services = world->service<ServiceSettings>();
-  services.interactive = false;
-  services.dataDir = dataDir;
-  services.load(Assets::root() / "settings/services.json");
-  world->service<SceneManager>();
-  world->service<Input>();
-  world->service<UiSystem>();
-  AudioSystem::Settings audio;
-  audio.silent = true;
-  audio.assetsRoot = Assets::root();
-  world->service<AudioSystem>().configure(audio);
-  world->service<RenderService>().setGroundProbe(SolidGroundProbe(world->service<PhysicsWorld>()));
-  for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world->layers()))
-    std::fprintf(stderr, "%s\n", problem.c_str());
-  world->service<Preferences>().SetInt("level", level);
-  return world;
-}
+using bench::MakeGame;
+using bench::TempDir;
 
 bool Load(benchmark::State& state, World& world, const std::string& scene) {
   std::vector<DataError> errors = world.service<SceneManager>().LoadNow(scene);
