@@ -59,6 +59,7 @@ inline std::unique_ptr<World> MakeGame(const std::filesystem::path& dataDir, int
   audio.silent = true;
   audio.assetsRoot = Assets::root();
   world->service<AudioSystem>().configure(audio);
+  world->service<RenderService>().setHeadless(true);
   world->service<RenderService>().setGroundProbe(SolidGroundProbe(world->service<PhysicsWorld>()));
   for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world->layers()))
     std::fprintf(stderr, "%s\n", problem.c_str());

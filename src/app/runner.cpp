@@ -106,6 +106,7 @@ bool GameRun::start(int& code) {
   Input& input = world.service<Input>();
   _recorder = options.recordPath.empty() ? nullptr : &world.service<InputRecorder>();
   RenderService& render = world.service<RenderService>();
+  render.setHeadless(options.headless);
 
   if (!options.headless) {
     WindowOptions window;

@@ -3,6 +3,7 @@
 #include "characters/character.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/world.hpp"
+#include "presentation/effect_pool.hpp"
 #include "presentation/effect_spawn.hpp"
 
 #include <limits>
@@ -22,6 +23,11 @@ LB_REGISTER_COMPONENT(CharacterEffects) {
   type.method<&CharacterEffects::OnStep>("OnStep");
   type.method<&CharacterEffects::OnSlide>("OnSlide");
   type.method<&CharacterEffects::OnHit>("OnHit");
+}
+
+void CharacterEffects::Awake() {
+  EffectPool& pool = world().service<EffectPool>();
+  for (const Ref<GameObject>* t : {&BigLand, &SmallLand, &Step, &Hit}) pool.Warm(*t);
 }
 
 void CharacterEffects::OnLand(float speed) {

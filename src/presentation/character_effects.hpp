@@ -28,6 +28,7 @@ class CharacterEffects : public Component {
   void OnHit(const lb::Hit& hit);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:

@@ -25,6 +25,8 @@ void EffectBurst::Awake() {
   }
 }
 
+void EffectBurst::OnEnable() { _age = 0; }
+
 void EffectBurst::Update() {
   if (Lifetime <= 0) return;
   // A finished one-shot burst already shows its last pose; moving the pieces again would only mark them changed.

@@ -19,6 +19,8 @@ class EffectBurst : public Component {
 
  protected:
   void Awake() override;
+  /// Starts the burst over: a pooled effect is enabled again for each use.
+  void OnEnable() override;
   void Update() override;
 
  private:

@@ -1,6 +1,7 @@
 #include "presentation/effect_spawn.hpp"
 
 #include "platform/core/world.hpp"
+#include "presentation/effect_pool.hpp"
 
 namespace lb {
 
@@ -13,7 +14,7 @@ GameObject* CloneEffect(World& world, const Ref<GameObject>& effectTemplate, Vec
 }
 
 void SpawnEffect(World& world, const Ref<GameObject>& effectTemplate, Vec3 position) {
-  if (GameObject* clone = CloneEffect(world, effectTemplate, position)) world.Destroy(clone, kEffectLifetime);
+  world.service<EffectPool>().Spawn(effectTemplate, position, kEffectLifetime);
 }
 
 }  // namespace lb

@@ -3,6 +3,7 @@
 #include "characters/character.hpp"
 #include "characters/hit_pause_manager.hpp"
 #include "motor/weapon.hpp"
+#include "presentation/effect_pool.hpp"
 #include "presentation/effect_spawn.hpp"
 #include "presentation/material_asset.hpp"
 #include "presentation/trail.hpp"
@@ -18,6 +19,12 @@ LB_REGISTER_COMPONENT(WeaponEffects) {
   type.method<&WeaponEffects::OnAttack>("OnAttack");
   type.method<&WeaponEffects::OnInitiateAttack>("OnInitiateAttack");
   type.method<&WeaponEffects::OnFinishAttack>("OnFinishAttack");
+}
+
+void WeaponEffects::Awake() {
+  EffectPool& pool = world().service<EffectPool>();
+  pool.Warm(Hit);
+  pool.Warm(Attack);
 }
 
 void WeaponEffects::OnHitTarget(const lb::Hit& hit) {

@@ -26,6 +26,9 @@ class WeaponEffects : public Component {
   void OnInitiateAttack();
   /// "OnFinishAttack": the trail fades out.
   void OnFinishAttack();
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace lb

@@ -5,6 +5,7 @@
 #include "characters/hit_pause_manager.hpp"
 #include "motor/weapon.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/core/allocation_count.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/mesh_filter.hpp"
@@ -12,6 +13,8 @@
 #include "platform/scene/asset_registry.hpp"
 #include "platform/scene/assets.hpp"
 #include "presentation/character_effects.hpp"
+#include "presentation/effect_burst.hpp"
+#include "presentation/effect_pool.hpp"
 #include "presentation/material_asset.hpp"
 #include "presentation/trail.hpp"
 #include "presentation/weapon_effects.hpp"
@@ -212,6 +215,53 @@ TEST_F(EffectScene, AttackSequencesDriveTheWeaponTrailAndItsMaterial) {
 }
 
 // The shipped effect templates: they load, they never collide, and hard landings throw bigger dust.
+TEST_F(EffectScene, AnEffectComesBackFromItsPoolFreshAndASteadyStreamAllocatesNothing) {
+  Ref<GameObject> puff = effect("Puff");
+  puff->AddComponent<EffectBurst>();
+  GameObject* piece = world.CreateObject("Piece", puff.get());
+  piece->transform().setLocalPosition(Vec3(0.5f, 0, 0));
+  GameObject* hero = world.CreateObject("Hero");
+  auto* fx = hero->AddComponent<CharacterEffects>();
+  fx->Step = puff;
+  EffectPool& pool = world.service<EffectPool>();
+  pool.Warm(puff);
+
+  hero->SendMessage("OnStep", Vec3(1, 0, 0));
+  ASSERT_EQ(clones("Puff").size(), 1u);
+  Ref<GameObject> first = clones("Puff").front();
+  GameObject* firstObject = first.get();
+  frames(20);  // the burst moves and shrinks its piece
+  EXPECT_NE(firstObject->transform().GetChild(0)->localScale(), Vec3(1));
+  frames(140);  // past its 3 s
+  EXPECT_TRUE(clones("Puff").empty());
+  EXPECT_FALSE(first) << "a Ref to a spent effect reads none, as for a destroyed one";
+  EXPECT_EQ(world.Find("Puff"), nullptr);
+
+  hero->SendMessage("OnStep", Vec3(4, 0, 0));
+  ASSERT_EQ(clones("Puff").size(), 1u);
+  GameObject* second = clones("Puff").front();
+  EXPECT_EQ(second, firstObject) << "the same copy, from the pool";
+  EXPECT_EQ(second->transform().position(), Vec3(4, 0, 0));
+  EXPECT_NEAR(second->transform().eulerAngles().y, 30, 1e-3f);
+  EXPECT_EQ(second->transform().GetChild(0)->localPosition(), Vec3(0.5f, 0, 0)) << "its piece starts over";
+  EXPECT_EQ(second->transform().GetChild(0)->localScale(), Vec3(1));
+  EXPECT_EQ(second->GetComponent<EffectBurst>()->Lifetime, puff->GetComponent<EffectBurst>()->Lifetime);
+
+  // A step every 10 frames keeps 16 copies alive at once: once the pool holds them, nothing more is made.
+  for (int i = 0; i < 200; ++i) {
+    if (i % 10 == 0) hero->SendMessage("OnStep", Vec3(i, 0, 0));
+    world.stepFrame(kFrame);
+  }
+  const size_t copies = pool.idleCount() + pool.liveCount();
+  const size_t before = AllocationCount();
+  for (int i = 0; i < 200; ++i) {
+    if (i % 10 == 0) hero->SendMessage("OnStep", Vec3(i, 0, 0));
+    world.stepFrame(kFrame);
+  }
+  EXPECT_EQ(AllocationCount() - before, 0u);
+  EXPECT_EQ(pool.idleCount() + pool.liveCount(), copies);
+}
+
 TEST_F(EffectScene, ShippedEffectsLoadWithoutCollidersAndTheHardLandingDustIsBigger) {
   AssetRegistry& assets = world.service<AssetRegistry>();
   const char* files[] = {"dust_small", "dust_big", "step", "slide_plume", "spark_burst", "swing", "hurt"};

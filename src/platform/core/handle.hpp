@@ -34,6 +34,12 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   HandleId handle() const { return _handle; }
+  /// A new handle for the same object: every Ref made before reads none from now on, as if it had been
+  /// destroyed (pools that reuse objects).
+  void renewHandle() {
+    Handles::Release(_handle);
+    _handle = Handles::Create(this);
+  }
 
  private:
   HandleId _handle;

@@ -36,6 +36,7 @@ class MeshRenderer : public Component {
 
   MeshFilter* _filter = nullptr;
   bool _filterLooked = false;
+  size_t _serviceSlot = 0;  ///< index in RenderService's renderer list, while in it
   BatchState _batch;
 };
 

@@ -122,9 +122,18 @@ Camera* RenderService::mainCamera() const {
 
 void RenderService::add(Camera* c) { _cameras.push_back(c); }
 void RenderService::remove(Camera* c) { removeFrom(_cameras, c); }
-void RenderService::add(MeshRenderer* r) { _renderers.push_back(r); }
+void RenderService::add(MeshRenderer* r) {
+  r->_serviceSlot = _renderers.size();
+  _renderers.push_back(r);
+}
+// Swap-and-pop (effects come and go all the time; the draw list sorts what it draws anyway).
 void RenderService::remove(MeshRenderer* r) {
-  if (!_statics.remove(r)) removeFrom(_renderers, r);
+  if (_statics.remove(r)) return;
+  size_t slot = r->_serviceSlot;
+  if (slot >= _renderers.size() || _renderers[slot] != r) return;
+  _renderers[slot] = _renderers.back();
+  _renderers[slot]->_serviceSlot = slot;
+  _renderers.pop_back();
 }
 
 void RenderService::add(BlobShadow* s) { _shadows.push_back(s); }
@@ -240,6 +249,7 @@ const DrawList& RenderService::buildDrawList() {
 void RenderService::render() {
   _stats = {};
   _overlay.clear();
+  if (_headless) return;  // nothing will ever show what would be drawn
   if (_gpu) {
     const DrawList& list = buildDrawList();
     _stats.culled = list.culled;

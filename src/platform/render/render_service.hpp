@@ -124,6 +124,9 @@ class RenderService : public WorldService {
   AntiAliasing antiAliasingMethod() const;
 
   void render() override;
+  /// A run that never opens a window (`--headless`): `render` then builds no draw lists, overlay or UI commands
+  /// and runs no OnGUI. Off by default, so tests can read the overlay of a windowless world.
+  void setHeadless(bool headless) { _headless = headless; }
 
   /// The static batches (scenery merged at load).
   const StaticBatches& staticBatches() const { return _statics; }
@@ -169,6 +172,7 @@ class RenderService : public WorldService {
   std::vector<OverlayPass> _afterPasses;
   int _nextPassId = 1;
   std::vector<Camera*> _cameras;
+  bool _headless = false;
   std::vector<MeshRenderer*> _renderers;  ///< drawn one by one (instanced), not in a static chunk
   StaticBatches _statics;
   std::vector<BlobShadow*> _shadows;

@@ -38,6 +38,7 @@ void StaticBatches::update(std::vector<MeshRenderer*>& dynamic) {
       if (unchanged(*r)) return false;
       r->_batch.chunk = -1;
       r->_batch.moved = true;
+      r->_serviceSlot = dynamic.size();
       dynamic.push_back(r);
       chunk.dirty = true;
       return true;
@@ -56,6 +57,7 @@ void StaticBatches::update(std::vector<MeshRenderer*>& dynamic) {
     }
     add(*r);
     dynamic[i] = dynamic.back();
+    dynamic[i]->_serviceSlot = i;
     dynamic.pop_back();
   }
 
