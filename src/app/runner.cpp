@@ -36,12 +36,26 @@ namespace lb {
 static constexpr const char* kLevelScene = "Scene_1";
 
 int RunCheck(const Options& options) {
-  std::vector<std::string> lines = CheckAssets(options.checkPaths);
+  size_t files = 0;
+  std::vector<std::string> lines;
+  size_t failures = 0;
+  for (const DataError& e : CheckAssetErrors(options.checkPaths, &files)) {
+    lines.push_back(e.text());
+    failures += e.warning ? 0 : 1;
+  }
   if (options.checkPaths.empty())
-    for (std::string& line : AnimationAssets::CheckFolder("animation")) lines.push_back(std::move(line));
+    for (std::string& line : AnimationAssets::CheckFolder("animation", &files)) {
+      lines.push_back(std::move(line));
+      ++failures;
+    }
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-  if (lines.empty()) std::printf("check: all valid\n");
-  return lines.empty() ? 0 : 1;
+  if (files == 0) {
+    std::printf("check: found no scenes, prefabs or animation under %s; nothing was checked\n",
+                options.checkPaths.empty() ? Assets::root().string().c_str() : "the paths given");
+    return 1;
+  }
+  if (failures == 0) std::printf("check: all valid (%zu files)\n", files);
+  return failures == 0 ? 0 : 1;
 }
 
 static std::string startScene(const Options& options) {

@@ -18,7 +18,6 @@ namespace lb {
 std::vector<std::string> SetUpWorld(World& world, const Options& options) {
   ServiceSettings& services = world.service<ServiceSettings>();
   services.interactive = !options.headless;
-  if (!options.assetsDir.empty()) services.load(Assets::root() / "settings/services.json");
   // Input settles before the UI reads it.
   world.service<SceneManager>();
   world.service<Input>().setMobilePlatform(options.mobile);

@@ -6,6 +6,7 @@
 namespace lb {
 
 LB_REGISTER_COMPONENT(CharacterHealth) {
+  type.single();
   type.field("Health", &CharacterHealth::Health);
   type.field("MaxHealth", &CharacterHealth::MaxHealth);
   type.field("Regeneration", &CharacterHealth::Regeneration);

@@ -9,6 +9,7 @@
 namespace lb {
 
 LB_REGISTER_COMPONENT(AIController) {
+  type.single();
   using A = AIController;
   type.needs({"CharacterMotor"});
   type.field("State", &A::State);

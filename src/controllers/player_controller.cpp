@@ -15,6 +15,7 @@ constexpr float kTakeOffSeconds = 0.25f;  // the motor's jump timer: ground seen
 }  // namespace
 
 LB_REGISTER_COMPONENT(PlayerController) {
+  type.single();
   type.field("ActionUI", &PlayerController::ActionUI);
   type.state("HasMovement", &PlayerController::HasMovement);
   type.state("Movement", &PlayerController::Movement);

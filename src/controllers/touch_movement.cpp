@@ -89,15 +89,16 @@ void TouchMovement::Update() {
   }
 }
 
+// Markers are shown before they are moved: a marker's first layout, when it wakes, places it at home.
 void TouchMovement::showActive() {
   moveKeepingDepth(Control.get(), _pixel);
   if (GameObject* selection = Selection.get()) {
-    moveKeepingDepth(selection, _pixel);
     selection->SetActive(true);
+    moveKeepingDepth(selection, _pixel);
   }
   if (GameObject* center = Center.get()) {
-    moveKeepingDepth(center, _center);
     center->SetActive(true);
+    moveKeepingDepth(center, _center);
   }
 }
 

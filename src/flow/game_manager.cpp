@@ -23,7 +23,7 @@ LB_REGISTER_COMPONENT(GameManager) {
   type.field("completePanel", &GameManager::completePanel);
   type.field("GamePlayUI", &GameManager::GamePlayUI);
   type.field("ConquerSound", &GameManager::ConquerSound);
-  type.field("ConquerClip", &GameManager::ConquerClip);
+  type.field("ConquerClip", &GameManager::ConquerClip, "sound");
   type.state("getLevel", &GameManager::getLevel);
   type.state("playTime", &GameManager::playTime);
   type.state("coinsTotal", &GameManager::coinsTotal);

@@ -109,6 +109,7 @@ LB_DESCRIBE_RECORD(RopeBit, r) {
 }
 
 LB_REGISTER_COMPONENT(CharacterMotor) {
+  type.single();
   using M = CharacterMotor;
   type.needs({"CapsuleCollider", "Rigidbody", "Animator"});
   type.field("IsAlive", &M::IsAlive);

@@ -44,17 +44,17 @@ bool EnemyDisplayManager::kept(const GameObject* character) const {
 }
 
 GameObject* EnemyDisplayManager::makeBar(GameObject& character) {
-  GameObject* bar = world().Clone(HealthPrototype->gameObject(), &gameObject());
-  auto* health = bar->GetComponent<HealthBar>();
-  if (!health) {
+  // A template without a HealthBar is not cloned at all: it would only be destroyed again, every step.
+  GameObject& prototype = HealthPrototype->gameObject();
+  if (!prototype.GetComponent<HealthBar>()) {
     if (!_reportedBadPrototype)
-      Log::Error("EnemyDisplayManager on \"" + gameObject().name() + "\": the HealthPrototype \"" + bar->name() +
+      Log::Error("EnemyDisplayManager on \"" + gameObject().name() + "\": the HealthPrototype \"" + prototype.name() +
                  "\" carries no HealthBar, so no bars are shown");
     _reportedBadPrototype = true;
-    world().Destroy(bar);
     return nullptr;
   }
-  health->Target = &character;
+  GameObject* bar = world().Clone(prototype, &gameObject());
+  bar->GetComponent<HealthBar>()->Target = &character;
   _bars.emplace_back(&character, bar);
   return bar;
 }

@@ -15,7 +15,7 @@ constexpr float kSmoothing = 0.1f;
 constexpr Color kLabelColor{0.9f, 0.9f, 0.9f, 1};
 }  // namespace
 
-LB_REGISTER_COMPONENT(FPSDisplay) { type.state("deltaTime", &FPSDisplay::deltaTime); }
+LB_REGISTER_COMPONENT(FPSDisplay) { type.single().state("deltaTime", &FPSDisplay::deltaTime); }
 
 size_t FPSDisplay::Format(float frameSeconds, char* out, size_t capacity) {
   // Halves round away from zero, as a readout is read; printf alone would round them to even.

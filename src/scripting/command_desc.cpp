@@ -6,7 +6,7 @@ LB_DESCRIBE_RECORD(CommandDesc, r) {
   r.field("Command", &CommandDesc::Command);
   r.field("Object", &CommandDesc::Object);
   r.field("Target", &CommandDesc::Target);
-  r.field("Clip", &CommandDesc::Clip);
+  r.field("Clip", &CommandDesc::Clip, "sound");
   r.field("Name", &CommandDesc::Name);
   r.field("Float", &CommandDesc::Float);
   r.field("IntegerOrLayer", &CommandDesc::IntegerOrLayer);

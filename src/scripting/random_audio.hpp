@@ -1,11 +1,10 @@
 #pragma once
-// Plays one of several clips, picked uniformly, on the object's AudioSource. The pick sequence is seeded from
-// the object's name, so a run repeats itself.
+// Plays one of several clips, picked uniformly on every Play, on the object's AudioSource. Picks come from the
+// world's Random, so a run with the same seed repeats itself.
 
 #include "platform/core/component.hpp"
 #include "platform/core/reflection.hpp"
 
-#include <cstdint>
 #include <vector>
 
 namespace lb {
@@ -25,7 +24,6 @@ class RandomAudio : public Component {
   void Awake() override;
 
  private:
-  uint64_t _random = 0;
   int _lastPick = -1;
 };
 

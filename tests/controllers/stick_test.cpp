@@ -77,6 +77,29 @@ TEST(Stick, DeadZoneAndFloatingCentreFollowTheFinger) {
   ExpectNear(s.floatingCenter(), Vec2(448, 210 + kReach));
 }
 
+// Markers that a level keeps hidden from the start have never been laid out: the first frame that shows them
+// must already show them at the finger and the centre, not at their home.
+TEST(Stick, MarkersHiddenFromTheStartAppearWhereTheyBelongOnTheirFirstFrame) {
+  StickScene s;
+  auto hiddenMarker = [&](const char* name) {
+    GameObject* o = s.world.BeginObject(name, &s.stick->gameObject());
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = Vec2(0.5f);
+    rect->sizeDelta = Vec2(40);
+    o->SetActive(false);
+    s.world.FinishConstruction(o);
+    return o;
+  };
+  s.stick->Selection = hiddenMarker("Selection");
+  s.stick->Center = hiddenMarker("CenterMark");
+  s.play("0 touch down 0 400 300\n"
+         "1 touch move 0 500 300\n");
+  s.frame(2);
+  ASSERT_TRUE(s.stick->Selection->activeSelf());
+  ExpectNear(xy(*s.stick->Selection), Vec2(500, 300));
+  ExpectNear(xy(*s.stick->Center), Vec2(500 - kReach, 300));
+}
+
 TEST(Stick, PressOnItsElementThenAFarFingerHoldsTheCentreAtReach) {
   StickScene s;
   const float far = 3 * kReach;

@@ -4,6 +4,7 @@
 #include "characters/character_inventory.hpp"
 #include "characters/character_name.hpp"
 #include "motor_fixture.hpp"
+#include "platform/core/log.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/render/screen.hpp"
@@ -44,6 +45,15 @@ HealthBar* makeBar(World& world, GameObject* parent, bool active = true) {
   root->SetActive(active);
   return bar;
 }
+
+/// Counts how many of it were ever made (templates and their clones alike).
+class MadeCount : public Component {
+  LB_COMPONENT(MadeCount)
+ public:
+  MadeCount() { ++made; }
+  static inline int made = 0;
+};
+LB_REGISTER_COMPONENT(MadeCount) {}
 
 struct Hud : ::testing::Test {
   MotorScene s;
@@ -103,6 +113,25 @@ TEST_F(Hud, EnemiesInViewGetOneBarEachAboveTheirHeadsAndLoseItOutOfViewOrDead) {
   manager->HealthPrototype = nullptr;
   s.frame();
   EXPECT_EQ(manager->barCount(), 0u);
+}
+
+TEST_F(Hud, APrototypeWithoutAHealthBarIsReportedOnceAndNeverCloned) {
+  CharacterMotor* hero = s.character("Hero", Vec3(0));
+  s.character("Enemy", Vec3(2, 0, 0));
+  GameObject* bars = s.world.CreateObject("EnemyBars", canvas);
+  RectTransform* plain = part(s.world, "Plain", bars);
+  plain->gameObject().AddComponent<MadeCount>();
+  plain->gameObject().SetActive(false);
+  auto* manager = bars->AddComponent<EnemyDisplayManager>();
+  manager->HealthPrototype = plain;
+  manager->Player = &hero->gameObject();
+  LogCapture log;
+  const int before = MadeCount::made;
+  s.frame(5);
+  EXPECT_EQ(MadeCount::made, before) << "the template was cloned only to be destroyed again";
+  EXPECT_EQ(manager->barCount(), 0u);
+  EXPECT_EQ(log.errorCount(), 1);
+  EXPECT_TRUE(log.contains("carries no HealthBar"));
 }
 
 TEST_F(Hud, AHealthBarShowsTheFractionAndTheNameAndHidesItsPartsAtZero) {

@@ -31,7 +31,18 @@ class BrokenData : public SceneTest {
   }
 };
 
+const std::string kTooDeep = "{ \"objects\": " + std::string(300, '[') + std::string(300, ']') + " }";
+
 const BrokenCase kBroken[] = {
+    {"nested without end", kTooDeep.c_str(), {"bad.json: /: nested deeper than 256 levels (line 1)"}},
+    {"a number that overflows where it is used", "{ \"objects\": [ { \"name\": \"A\",\n  \"position\": [3.4e38, 0, 0] } ] }",
+     {"bad.json: /objects/0/position/0: number out of range (data numbers stay within -1e9..1e9) (line 2)"}},
+    {"asset paths leading outside the assets folder",
+     "{ \"objects\": [ { \"components\": [ { \"type\": \"Walker\",\n  \"Sound\": \"../outside.json\",\n"
+     "  \"Spawn\": { \"asset\": \"/etc/hostname\" } } ] },\n  { \"prefab\": \"prefabs/../../../../etc/passwd\" } ] }",
+     {"bad.json: /objects/0/components/0/Sound: asset path '../outside.json' leads outside the assets folder (line 2)",
+      "bad.json: /objects/0/components/0/Spawn: asset path '/etc/hostname' leads outside the assets folder (line 3)",
+      "bad.json: /objects/1/prefab: asset path '../../../etc/passwd' leads outside the assets folder (line 4)"}},
     {"syntax error", "{ \"objects\": [\n  { \"name\": \"A\", }\n] }",
      {"bad.json: /: syntax error while parsing object key - unexpected '}'; expected string literal at column 18 (line 2)"}},
     {"number too large", "{ \"objects\": [ { \"layer\":\n  1e999 } ] }",

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/core/random.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/screen.hpp"
 #include "platform/ui/rect_transform.hpp"
@@ -16,6 +17,8 @@
 #include "scripting/random_audio.hpp"
 #include "scripting/reset_on_death.hpp"
 #include "scripting/scale.hpp"
+
+#include <set>
 
 namespace lb::test {
 namespace {
@@ -234,6 +237,40 @@ TEST(Mechanisms, RandomAudioPicksEachClipAlikeAndNeedsClipsAndASource) {
   for (int c : counts) EXPECT_NEAR(c, 1000, 100);
   EXPECT_EQ(source->clip, birds->Clips[static_cast<size_t>(birds->lastPick())]);
   EXPECT_TRUE(source->isPlaying());
+}
+
+// Objects of one name, and clones that keep it, pick on their own; the world's seed alone decides the run.
+TEST(Mechanisms, RandomAudioPicksIndependentlyOfNamesAndRepeatsWithTheSeed) {
+  auto picks = [](uint64_t seed) {
+    ScriptScene s;
+    AudioSystem::Settings quiet;
+    quiet.silent = true;
+    s.world.service<AudioSystem>().configure(quiet);
+    s.world.service<Random>().Seed(seed);
+    std::vector<RandomAudio*> chimes;
+    for (int i = 0; i < 8; ++i) {
+      GameObject* o = s.world.BeginObject("Chime");
+      o->AddComponent<AudioSource>()->playOnAwake = false;
+      auto* chime = o->AddComponent<RandomAudio>();
+      chime->Clips = {{"sounds/click.json"}, {"sounds/coin.json"}, {"sounds/step.json"}, {"sounds/jump.json"}};
+      s.world.FinishConstruction(o);
+      chimes.push_back(chime);
+    }
+    chimes.push_back(s.world.Clone(chimes[0]->gameObject())->GetComponent<RandomAudio>());
+    std::vector<int> out;
+    for (RandomAudio* chime : chimes) out.push_back(chime->lastPick());
+    for (RandomAudio* chime : chimes) {
+      chime->Play();
+      out.push_back(chime->lastPick());
+    }
+    return out;
+  };
+  std::vector<int> run = picks(7);
+  EXPECT_GT(std::set<int>(run.begin(), run.begin() + 9).size(), 1u) << "eight Chimes and a clone all picked alike";
+  EXPECT_NE(std::vector<int>(run.begin(), run.begin() + 9), std::vector<int>(run.begin() + 9, run.end()))
+      << "the second plays repeat the first";
+  EXPECT_EQ(picks(7), run);
+  EXPECT_NE(picks(8), run);
 }
 
 struct Zones : ::testing::Test {

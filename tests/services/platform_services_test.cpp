@@ -187,5 +187,17 @@ TEST(SmallServices, ReachabilityShareAndApplication) {
   EXPECT_TRUE(world.quitRequested());
 }
 
+// Another assets folder's settings replace the source tree's whole: nothing is read from the tree first.
+TEST(ServiceSettingsFile, SettingsComeOnlyFromTheFileNamed) {
+  TempDir dir;
+  std::ofstream(dir / "services.json") << R"({ "ads": { "bannerID": "other-banner" } })";
+  ServiceSettings::SetFile(dir / "services.json");
+  World world;
+  const AdSettings& ads = world.service<ServiceSettings>().ads;
+  ServiceSettings::SetFile(std::filesystem::path(LB_ASSETS_DIR) / "settings/services.json");
+  EXPECT_EQ(ads.bannerID, "other-banner");
+  EXPECT_EQ(ads.appID, "") << "a value from the source tree's settings";
+}
+
 }  // namespace
 }  // namespace lb

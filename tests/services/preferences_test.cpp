@@ -131,18 +131,20 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheOldFileIntact) {
 
 TEST_F(PreferencesTest, ACorruptFileIsReportedKeptAsABackupAndTheGameStartsFromDefaults) {
   struct Case {
-    const char* contents;
+    std::string contents;
     const char* problem;
   };
+  const std::string deep = "{\"k\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
   const Case cases[] = {
       {"{ \"level\": 3, ", "not valid JSON"},
+      {deep, "nested deeper than"},
       {"", "not valid JSON"},
-      {"\x89PNG\r\n\x1a\n\x01\x02", "not valid JSON"},
+      {std::string("\x89PNG\r\n\x1a\n\x01\x02", 10), "not valid JSON"},
       {"[3, \"KING\"]", "holds a JSON array"},
       {"42", "holds a JSON number"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.contents);
+    SCOPED_TRACE(c.contents.substr(0, 40));
     TempDir fresh;
     const std::filesystem::path f = fresh / "preferences.json";
     writeFile(f, c.contents);

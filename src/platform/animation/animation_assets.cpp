@@ -1,5 +1,6 @@
 #include "platform/animation/animation_assets.hpp"
 
+#include "platform/core/asset_kinds.hpp"
 #include "platform/scene/assets.hpp"
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,7 @@ std::shared_ptr<const ControllerAsset> LoadController(std::string_view path, std
   });
 }
 
-std::vector<std::string> CheckFolder(std::string_view folder) {
+std::vector<std::string> CheckFolder(std::string_view folder, size_t* filesChecked) {
   namespace fs = std::filesystem;
   std::vector<std::string> errors;
   fs::path base = Assets::resolve(folder);
@@ -68,6 +69,7 @@ std::vector<std::string> CheckFolder(std::string_view folder) {
   for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
   std::sort(files.begin(), files.end());
+  if (filesChecked) *filesChecked += files.size();
   for (const fs::path& file : files) {
     std::string text, error;
     Assets::readFile(file, text);
@@ -83,5 +85,13 @@ void Clear() {
   controllers().clear();
   clips().clear();
 }
+
+namespace {
+// Data checks read every controller a field names, and the clips it names, as the animators will.
+const bool kControllerKind = (AssetKinds::Register("controller", [](const std::filesystem::path&, std::string_view name) {
+  std::string error;
+  return LoadController(name, error) ? std::string() : error;
+}), true);
+}  // namespace
 
 }  // namespace lb::AnimationAssets

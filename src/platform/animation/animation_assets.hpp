@@ -21,8 +21,8 @@ std::shared_ptr<const Clip> LoadClip(std::string_view path, std::string& error);
 
 /// For the data checker: loads every .json file below `folder` (an asset path, "animation" by default) as a
 /// controller (a file with "layers") or a clip (any other), in name order. One line per broken file:
-/// "FILE: JSON-PATH: what is wrong"; empty when all load.
-std::vector<std::string> CheckFolder(std::string_view folder = "animation");
+/// "FILE: JSON-PATH: what is wrong"; empty when all load. `filesChecked` is increased by the files read.
+std::vector<std::string> CheckFolder(std::string_view folder = "animation", size_t* filesChecked = nullptr);
 
 /// Forgets every loaded or failed file (tests, reloading edited data). Animators keep what they hold.
 void Clear();

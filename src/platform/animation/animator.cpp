@@ -11,7 +11,8 @@
 namespace lb {
 
 LB_REGISTER_COMPONENT(Animator) {
-  type.field("controller", &Animator::controller);
+  type.single();
+  type.field("controller", &Animator::controller, "controller");
   type.field("speed", &Animator::speed);
   type.state("_playing", &Animator::_playing);
   type.state("_deltaPosition", &Animator::_deltaPosition);

@@ -1,5 +1,6 @@
 #include "platform/animation/json_node.hpp"
 
+#include "platform/core/json_depth.hpp"
 #include "platform/scene/data_file.hpp"
 
 #include <cmath>
@@ -85,6 +86,7 @@ float Node::number(std::string_view key, float fallback) const { return has(key)
 bool Node::boolean(std::string_view key, bool fallback) const { return has(key) ? (*this)[key].boolean() : fallback; }
 
 nlohmann::json parse(std::string_view text, const std::string& file) {
+  if (std::string deep = JsonDepthProblem(text); !deep.empty()) throw LoadFailure{file + ": " + deep};
   try {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
   } catch (const nlohmann::json::parse_error& e) {

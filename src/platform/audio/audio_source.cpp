@@ -6,7 +6,7 @@
 namespace lb {
 
 LB_REGISTER_COMPONENT(AudioSource) {
-  type.field("clip", &AudioSource::clip);
+  type.field("clip", &AudioSource::clip, "sound");
   type.field("volume", &AudioSource::volume);
   type.field("pitch", &AudioSource::pitch);
   type.field("loop", &AudioSource::loop);

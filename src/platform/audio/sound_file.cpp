@@ -1,5 +1,8 @@
 #include "platform/audio/sound_file.hpp"
 
+#include "platform/core/asset_kinds.hpp"
+#include "platform/core/json_depth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -210,6 +213,10 @@ class Reader {
 }  // namespace
 
 bool ParseSound(std::string_view text, std::string_view source, SynthSound& out, std::vector<std::string>& errors) {
+  if (std::string deep = JsonDepthProblem(text); !deep.empty()) {
+    errors.push_back(std::string(source) + ": " + deep);
+    return false;
+  }
   Json j;
   try {
     j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
@@ -291,5 +298,17 @@ bool LoadSoundFile(const std::filesystem::path& file, std::string_view source, S
   text << in.rdbuf();
   return ParseSound(text.str(), source, out, errors);
 }
+
+namespace {
+// Data checks read every sound a field names as the audio system will.
+const bool kSoundKind = (AssetKinds::Register("sound", [](const std::filesystem::path& file, std::string_view name) {
+  SynthSound sound;
+  std::vector<std::string> errors;
+  std::string problem;
+  if (!LoadSoundFile(file, name, sound, errors))
+    for (const std::string& e : errors) problem += (problem.empty() ? "" : "; ") + e;
+  return problem;
+}), true);
+}  // namespace
 
 }  // namespace lb

@@ -50,6 +50,7 @@ struct FieldInfo {
   const ValueType* type = nullptr;
   void* (*access)(void* owner, const FieldInfo& self) = nullptr;  ///< address of the field inside its owner
   size_t offset = 0;                                              ///< used by `access`
+  std::string assetKind;  ///< an asset path (or a list of them): the kind of file it names ("sound"...); see asset_kinds.hpp
   void* get(void* owner) const { return access(owner, *this); }
   const void* get(const void* owner) const { return access(const_cast<void*>(owner), *this); }
 };
@@ -180,9 +181,10 @@ class FieldListBuilder {
  public:
   explicit FieldListBuilder(std::vector<FieldInfo>& out, size_t baseOffset = 0) : _out(out), _base(baseOffset) {}
   template <class M>
-  FieldListBuilder& field(std::string name, M Owner::*member) {
+  FieldListBuilder& field(std::string name, M Owner::*member, std::string assetKind = {}) {
     FieldInfo f;
     f.name = std::move(name);
+    f.assetKind = std::move(assetKind);
     f.type = &typeOf<M>();
     f.offset = detail::offsetOf(member) - _base;
     f.access = &detail::accessMember<Owner, M>;
@@ -257,6 +259,8 @@ struct ComponentType {
   std::vector<std::string> needs;
   /// Whether a component can be added from data (engine-internal types may say no).
   bool creatable = true;
+  /// One per object is meant: the scene checker warns about a second copy.
+  bool single = false;
 
   const FieldInfo* findField(std::string_view fieldName) const;  ///< own or a base's
   const MethodInfo* findMethod(std::string_view methodName) const;
@@ -301,9 +305,11 @@ class ComponentTypeBuilder {
  public:
   explicit ComponentTypeBuilder(ComponentType& t) : _t(t) {}
   /// A public field: read from data, copied by clones, dumped under "fields". Read through `Component*`.
+  /// An asset path field may name the kind of file it takes ("sound", "controller"): data checks read it as one.
   template <class M>
-  ComponentTypeBuilder& field(std::string name, M T::*member) {
-    FieldListBuilder<T>(_t.fields, detail::baseOffset<T, Component>()).field(std::move(name), member);
+  ComponentTypeBuilder& field(std::string name, M T::*member, std::string assetKind = {}) {
+    FieldListBuilder<T>(_t.fields, detail::baseOffset<T, Component>()).field(std::move(name), member,
+                                                                             std::move(assetKind));
     return *this;
   }
   /// A private state field: dumped under "state", never set from data or copied.
@@ -328,6 +334,10 @@ class ComponentTypeBuilder {
   /// Companions, by registered name, that must be on the same object.
   ComponentTypeBuilder& needs(std::initializer_list<const char*> typeNames) {
     for (const char* name : typeNames) _t.needs.emplace_back(name);
+    return *this;
+  }
+  ComponentTypeBuilder& single() {
+    _t.single = true;
     return *this;
   }
   ComponentTypeBuilder& notCreatable() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +145,12 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::vector<std::string>& errors) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    out = InputScript();
+    errors.push_back(path + ": is a folder, not a scripted input file");
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     out = InputScript();

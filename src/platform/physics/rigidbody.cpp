@@ -8,6 +8,7 @@ using physics_detail::toBt;
 using physics_detail::toVec;
 
 LB_REGISTER_COMPONENT(Rigidbody) {
+  type.single();
   type.field("mass", &Rigidbody::mass);
   type.field("useGravity", &Rigidbody::useGravity);
   type.field("isKinematic", &Rigidbody::isKinematic);

@@ -1,5 +1,7 @@
 #include "platform/scene/assets.hpp"
 
+#include "platform/core/asset_file.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -20,6 +22,8 @@ std::filesystem::path resolve(std::string_view assetPath) {
   std::filesystem::path p(assetPath);
   return p.is_absolute() ? p : root() / p;
 }
+
+bool insideRoot(std::string_view assetPath) { return !AssetFileInside(root(), assetPath).empty(); }
 
 bool exists(std::string_view assetPath) {
   std::error_code ec;

@@ -11,8 +11,11 @@ namespace lb::Assets {
 void setRoot(std::filesystem::path root);
 /// The current assets root.
 const std::filesystem::path& root();
-/// The file an asset path names (relative to the root; an absolute path is kept as it is).
+/// The file an asset path names (relative to the root; an absolute path, which only code gives, is kept as it is).
 std::filesystem::path resolve(std::string_view assetPath);
+/// Whether an asset path stays inside the root once `..` and symbolic links are resolved: the scene reader, where
+/// every path named by data comes in, refuses any other.
+bool insideRoot(std::string_view assetPath);
 /// Whether the asset path names an existing regular file.
 bool exists(std::string_view assetPath);
 /// A scene name becomes `ROOT/scenes/NAME.json`; anything that names an existing file, or ends in .json, is a path.

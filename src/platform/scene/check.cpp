@@ -1,5 +1,6 @@
 #include "platform/scene/check.hpp"
 
+#include "platform/core/json_depth.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
 
@@ -25,7 +26,7 @@ void jsonFilesIn(const fs::path& folder, std::vector<fs::path>& out) {
 // Files elsewhere under the root belong to other formats (animation, sounds, UI) unless they hold objects.
 bool looksLikeScene(const fs::path& file) {
   std::string text;
-  if (!Assets::readFile(file, text)) return false;
+  if (!Assets::readFile(file, text) || FindJsonTooDeep(text) != std::string::npos) return false;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   return j.is_object() && j.contains("objects");
 }
@@ -42,7 +43,7 @@ std::vector<fs::path> defaultFiles() {
 }
 }  // namespace
 
-std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths) {
+std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths, size_t* filesChecked) {
   std::vector<DataError> errors;
   std::vector<fs::path> done;
   auto checkFiles = [&](std::vector<fs::path> files) {
@@ -64,6 +65,7 @@ std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths) {
     else errors.push_back({p, "", 0, "no such file or folder"});
     checkFiles(std::move(files));
   }
+  if (filesChecked) *filesChecked = done.size();
   return errors;
 }
 

@@ -1,18 +1,25 @@
 #include "platform/scene/data_file.hpp"
 
+#include "platform/core/json_depth.hpp"
+
 #include <algorithm>
 #include <unordered_set>
 
 namespace lb {
 
 std::string DataError::text() const {
-  std::string out = file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message;
+  std::string out = file + ": " + (pointer.empty() ? "/" : pointer) + ": " + (warning ? "warning: " : "") + message;
   if (line > 0) out += " (line " + std::to_string(line) + ")";
   return out;
 }
 
 bool ParseDataFile(DataFile& file, std::vector<DataError>& errors) {
   file.parsed = false;
+  if (size_t at = FindJsonTooDeep(file.text); at != std::string::npos) {
+    errors.push_back({file.name, "", LineOfOffset(file.text, at),
+                      "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+    return false;
+  }
   try {
     file.json = nlohmann::json::parse(file.text, nullptr, true, /*ignore_comments=*/true);
     file.parsed = true;

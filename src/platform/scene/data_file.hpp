@@ -15,7 +15,8 @@ struct DataError {
   std::string pointer;  ///< JSON pointer ("/objects/0/components/1/Walk/Speed"); empty for the whole file
   int line = 0;         ///< 1-based; 0 when unknown
   std::string message;  ///< what is wrong
-  /// "FILE: JSON-PATH: message (line N)" — the checker's line format.
+  bool warning = false;  ///< likely a mistake, but the file still loads
+  /// "FILE: JSON-PATH: message (line N)" — the checker's line format ("FILE: JSON-PATH: warning: ..." for a warning).
   std::string text() const;
   friend bool operator==(const DataError&, const DataError&) = default;
 };

@@ -5,6 +5,8 @@
 #include "platform/scene/asset_registry.hpp"
 #include "platform/scene/scene_session.hpp"
 
+#include <algorithm>
+
 namespace lb::scene_detail {
 
 namespace {
@@ -47,14 +49,21 @@ void Session::validateNode(ObjectNode& node) {
     for (auto& c : n.components)
       for (FieldSet& set : c->sets) {
         _scope = set.scope;
-        read(*set.file, *set.value, *set.field->type, nullptr, set.pointer);
+        readField(*set.file, *set.value, *set.field, nullptr, set.pointer);
       }
     // Companions a component cannot run without must be on the same object.
     types.clear();
     for (auto& c : n.components) types.push_back(c->type);
-    for (auto& c : n.components)
-      if (std::string missing = MissingCompanions(*c->type, n.name, types); !missing.empty())
-        error(*c->file, c->pointer, missing);
+    for (size_t i = 0; i < n.components.size(); ++i) {
+      ComponentNode& c = *n.components[i];
+      if (std::string missing = MissingCompanions(*c.type, n.name, types); !missing.empty())
+        error(*c.file, c.pointer, missing);
+      if (c.type->single && std::find(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(i), c.type) !=
+                                types.begin() + static_cast<std::ptrdiff_t>(i)) {
+        AddError(_warnings, *c.file, c.pointer, "a second " + c.type->name + " on \"" + n.name + "\" (one is meant per object)");
+        _warnings.back().warning = true;
+      }
+    }
   });
 }
 
@@ -188,7 +197,7 @@ void Session::writeFields(ObjectNode& node) {
     for (auto& c : n.components)
       for (FieldSet& set : c->sets) {
         _scope = set.scope;
-        read(*set.file, *set.value, *set.field->type, set.field->get(static_cast<void*>(c->built)), set.pointer);
+        readField(*set.file, *set.value, *set.field, set.field->get(static_cast<void*>(c->built)), set.pointer);
       }
   });
 }

@@ -5,6 +5,8 @@
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_session.hpp"
 
+#include <algorithm>
+
 namespace lb {
 
 using scene_detail::Description;
@@ -27,6 +29,8 @@ SceneLoadResult loadInto(World& world, Session& session, const DataFile* file, s
 std::vector<DataError> check(Session& session, const DataFile* file, bool asPrefab, std::vector<DataError>& errors) {
   if (std::unique_ptr<Description> d = file ? session.describe(*file, asPrefab) : nullptr) session.validate(*d);
   session.finishErrors();
+  for (DataError& w : session.warnings())
+    if (std::find(errors.begin(), errors.end(), w) == errors.end()) errors.push_back(std::move(w));
   return std::move(errors);
 }
 }  // namespace

@@ -46,6 +46,12 @@ const DataFile* Session::openFile(const std::filesystem::path& path, const std::
 }
 
 const DataFile* Session::openAsset(const std::string& assetPath, const DataFile* from, const std::string& pointer) {
+  if (!Assets::insideRoot(assetPath)) {
+    std::string problem = "asset path '" + assetPath + "' leads outside the assets folder";
+    if (from) error(*from, pointer, problem);
+    else errors().push_back({assetPath, "", 0, problem});
+    return nullptr;
+  }
   return openFile(Assets::resolve(assetPath), assetPath, from, pointer);
 }
 

@@ -103,6 +103,8 @@ class Session : public ValueReader {
 
   /// Sorts the errors by file (in the order files were opened) and line, without repeats.
   void finishErrors();
+  /// What looks wrong but does not stop a load (a second copy of a single component), found by `validate`.
+  std::vector<DataError>& warnings() { return _warnings; }
 
  protected:
   bool resolve(const DataFile& file, const RefSpec& ref, const ValueType& type, const std::string& pointer,
@@ -140,6 +142,7 @@ class Session : public ValueReader {
   World* _world = nullptr;  ///< set while building
   bool _building = false;
   Scope* _scope = nullptr;  ///< the scope of the value being read
+  std::vector<DataError> _warnings;
   std::vector<std::unique_ptr<DataFile>> _files;
   std::map<std::string, const DataFile*> _filesByPath;
   std::vector<std::unique_ptr<Scope>> _scopes;

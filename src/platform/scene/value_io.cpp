@@ -1,6 +1,7 @@
 #include "platform/scene/value_io.hpp"
 #include "platform/core/float_chars.hpp"
 
+#include "platform/core/asset_kinds.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/scene/asset_registry.hpp"
@@ -39,6 +40,12 @@ bool ValueReader::resolve(const DataFile& file, const RefSpec&, const ValueType&
 bool ValueReader::assetExists(std::string_view path) { return Assets::exists(path); }
 
 namespace {
+// A finite float can still overflow once the game multiplies it (a pivot of 3.4e38 times a width is infinite); no
+// length, speed or time in a level comes near this.
+constexpr float kMaxDataNumber = 1e9f;
+constexpr const char* kOutOfRange = "number out of range (data numbers stay within -1e9..1e9)";
+bool inDataRange(float f) { return std::isfinite(f) && std::fabs(f) <= kMaxDataNumber; }
+
 std::string expectedOf(const ValueType& type) {
   switch (type.kind) {
     case ValueKind::Bool: return "true or false";
@@ -82,8 +89,8 @@ bool ValueReader::readNumbers(const DataFile& file, const json& value, size_t co
       continue;
     }
     double d = v.get<double>();
-    if (!std::isfinite(static_cast<float>(d))) {
-      error(file, PointerTo(pointer, i), "number out of range");
+    if (!inDataRange(static_cast<float>(d))) {
+      error(file, PointerTo(pointer, i), kOutOfRange);
       ok = false;
       continue;
     }
@@ -118,8 +125,8 @@ bool ValueReader::read(const DataFile& file, const json& value, const ValueType&
     case ValueKind::Float: {
       if (!value.is_number()) return wrongType();
       float f = static_cast<float>(value.get<double>());
-      if (!std::isfinite(f)) {
-        error(file, pointer, "number out of range");
+      if (!inDataRange(f)) {
+        error(file, pointer, kOutOfRange);
         return false;
       }
       if (dst) *static_cast<float*>(dst) = f;
@@ -190,7 +197,7 @@ bool ValueReader::read(const DataFile& file, const json& value, const ValueType&
           ok = false;
           continue;
         }
-        ok = read(file, v, *f->type, dst ? f->get(dst) : nullptr, PointerTo(pointer, key)) && ok;
+        ok = readField(file, v, *f, dst ? f->get(dst) : nullptr, PointerTo(pointer, key)) && ok;
       }
       return ok;
     }
@@ -217,15 +224,34 @@ bool ValueReader::read(const DataFile& file, const json& value, const ValueType&
       } else {
         return wrongType();
       }
+      if (!path.empty() && !Assets::insideRoot(path)) {
+        error(file, pointer, "asset path '" + path + "' leads outside the assets folder");
+        return false;
+      }
       if (!path.empty() && !assetExists(path)) {
         error(file, pointer, "missing asset '" + path + "'");
         return false;
+      }
+      if (!path.empty() && !dst && !_assetKind.empty()) {
+        if (std::string problem = AssetKinds::Problem(_assetKind, Assets::resolve(path), path); !problem.empty()) {
+          error(file, pointer, "'" + path + "' is not a usable " + std::string(_assetKind) + ": " + problem);
+          return false;
+        }
       }
       if (dst) static_cast<AssetPath*>(dst)->path = std::move(path);
       return true;
     }
   }
   return wrongType();
+}
+
+bool ValueReader::readField(const DataFile& file, const json& value, const FieldInfo& field, void* dst,
+                            const std::string& pointer) {
+  std::string_view outer = _assetKind;
+  _assetKind = field.assetKind;
+  bool ok = read(file, value, *field.type, dst, pointer);
+  _assetKind = outer;
+  return ok;
 }
 
 bool ValueReader::readRef(const DataFile& file, const json& value, const ValueType& type, void* dst,

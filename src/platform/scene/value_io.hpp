@@ -39,6 +39,9 @@ class ValueReader {
   /// was (a record's good fields are still written; a list is only replaced when all its elements are good).
   bool read(const DataFile& file, const nlohmann::json& value, const ValueType& type, void* dst,
             const std::string& pointer);
+  /// `read` of a field's value; when only checking, the files an asset field names are read as its kind.
+  bool readField(const DataFile& file, const nlohmann::json& value, const FieldInfo& field, void* dst,
+                 const std::string& pointer);
   void error(const DataFile& file, const std::string& pointer, std::string message);
   std::vector<DataError>& errors() { return _errors; }
 
@@ -56,6 +59,7 @@ class ValueReader {
   bool readNumbers(const DataFile& file, const nlohmann::json& value, size_t count, float* out,
                    const std::string& pointer, const char* what);
   std::vector<DataError>& _errors;
+  std::string_view _assetKind;  ///< of the field being read
 };
 
 /// The JSON form of a value. References become { "object": "Root/Child" } (with "component": "Type" for

@@ -1,5 +1,6 @@
 #include "platform/services/preferences.hpp"
 
+#include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/atomic_file.hpp"
 #include "platform/services/service_settings.hpp"
@@ -32,6 +33,7 @@ void Preferences::load() {
   text << in.rdbuf();
   if (in.bad()) return setAside("it cannot be read");
 
+  if (std::string deep = JsonDepthProblem(text.str()); !deep.empty()) return setAside("it is " + deep);
   Json j;
   try {
     j = Json::parse(text.str());

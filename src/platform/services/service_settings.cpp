@@ -1,5 +1,6 @@
 #include "platform/services/service_settings.hpp"
 
+#include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
 #include "platform/services/data_directory.hpp"
 
@@ -71,9 +72,16 @@ bool field(Reader& r, const std::string& key, const char* name, const Json& v, c
 
 }  // namespace
 
-ServiceSettings::ServiceSettings(World&) : dataDir(DefaultDataDirectory()) {
-  load(std::filesystem::path(LB_DEFAULT_ASSETS_DIR) / "settings" / "services.json");
+namespace {
+std::filesystem::path& settingsFile() {
+  static std::filesystem::path file = std::filesystem::path(LB_DEFAULT_ASSETS_DIR) / "settings" / "services.json";
+  return file;
 }
+}  // namespace
+
+ServiceSettings::ServiceSettings(World&) : dataDir(DefaultDataDirectory()) { load(settingsFile()); }
+
+void ServiceSettings::SetFile(std::filesystem::path file) { settingsFile() = std::move(file); }
 
 bool ServiceSettings::load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -87,6 +95,10 @@ bool ServiceSettings::load(const std::filesystem::path& file) {
 }
 
 bool ServiceSettings::parse(std::string_view text, std::string_view source) {
+  if (std::string deep = JsonDepthProblem(text); !deep.empty()) {
+    Log::Error("settings: " + std::string(source) + ": " + deep);
+    return false;
+  }
   Json j;
   try {
     j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);

@@ -44,8 +44,11 @@ struct StoreSettings {
 
 class ServiceSettings : public WorldService {
  public:
-  /// Reads <source assets>/settings/services.json; the data directory is DefaultDataDirectory().
+  /// Reads the settings file (see `SetFile`); the data directory is DefaultDataDirectory().
   explicit ServiceSettings(World& world);
+  /// The file every ServiceSettings made from now on reads: default <source assets>/settings/services.json; a run
+  /// with another assets folder points it there, so no value comes from the source tree.
+  static void SetFile(std::filesystem::path file);
 
   /// Replaces the ad and store settings with a file's; problems are logged (file and JSON path) and the fields
   /// concerned keep their values. False when the file is missing or had problems.
