@@ -16,6 +16,8 @@
 namespace lb {
 
 std::vector<std::string> SetUpWorld(World& world, const Options& options) {
+  // Only the assets folder's own settings: none from the source tree the game was built from.
+  ServiceSettings::SetFile(Assets::root() / "settings/services.json");
   ServiceSettings& services = world.service<ServiceSettings>();
   services.interactive = !options.headless;
   // Input settles before the UI reads it.
