@@ -9,6 +9,7 @@
 //   [joints]      hinges
 //   [sync]        hand-moved transforms and field changes in, poses out
 
+#include "platform/core/finite_guard.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -728,6 +729,7 @@ void PhysicsWorld::Impl::syncTransforms() {
 }
 
 void PhysicsWorld::Impl::syncBody(BodyEntry& b, bool reparented) {
+  KeepFinite(*b.transform);
   if (reparented) {
     int d = depthOf(*b.transform);
     if (d != b.depth) {

@@ -1,5 +1,6 @@
 #include "platform/physics/rigidbody.hpp"
 
+#include "platform/core/finite_guard.hpp"
 #include "platform/physics/physics_internal.hpp"
 
 namespace lb {
@@ -23,7 +24,7 @@ LB_REGISTER_COMPONENT(Rigidbody) {
 Vec3 Rigidbody::velocity() const { return _entry ? toVec(_entry->rb->getLinearVelocity()) : _velocity; }
 
 void Rigidbody::setVelocity(Vec3 v) {
-  _velocity = v;
+  _velocity = v = KeepFinite(v, gameObject(), "velocity");
   if (_entry) _entry->rb->setLinearVelocity(toBt(v));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/render_service.hpp"
 
+#include "platform/core/finite_guard.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
@@ -199,6 +200,7 @@ const DrawList& RenderService::buildDrawList() {
     Color tint;
     const Mesh* mesh = filter->instancedMesh(local, tint);
     if (!mesh || mesh->triangles().empty()) continue;
+    KeepFinite(r->transform());
     const Color c = r->material.color;
     gather(list, mesh, r->transform().localToWorld() * local, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a),
            r->material);
