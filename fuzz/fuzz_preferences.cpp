@@ -12,7 +12,9 @@
 namespace {
 const std::filesystem::path& folder() {
   static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lb-fuzz-prefs-XXXXXX").string();
+    // In memory where there is such a folder: every save flushes to disk.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "lb-fuzz-prefs-XXXXXX").string();
     return std::filesystem::path(mkdtemp(pattern.data()));
   }();
   return path;

@@ -138,6 +138,7 @@ TEST_F(PreferencesTest, ACorruptFileIsReportedKeptAsABackupAndTheGameStartsFromD
   const Case cases[] = {
       {"{ \"level\": 3, ", "not valid JSON"},
       {deep, "nested deeper than"},
+      {"{ \"level\": 1e999 }", "not valid JSON"},
       {"", "not valid JSON"},
       {std::string("\x89PNG\r\n\x1a\n\x01\x02", 10), "not valid JSON"},
       {"[3, \"KING\"]", "holds a JSON array"},

@@ -89,7 +89,7 @@ nlohmann::json parse(std::string_view text, const std::string& file) {
   if (std::string deep = JsonDepthProblem(text); !deep.empty()) throw LoadFailure{file + ": " + deep};
   try {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     throw LoadFailure{file + ": not valid JSON: " + e.what()};
   }
 }

@@ -220,7 +220,7 @@ bool ParseSound(std::string_view text, std::string_view source, SynthSound& out,
   Json j;
   try {
     j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
     errors.push_back(std::string(source) + ": not valid JSON: " + e.what());
     return false;
   }

@@ -37,7 +37,7 @@ void Preferences::load() {
   Json j;
   try {
     j = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double
     return setAside(std::string("it is not valid JSON (") + e.what() + ")");
   }
   if (!j.is_object()) return setAside(std::string("it holds a JSON ") + j.type_name() + ", not an object of keys");

@@ -102,7 +102,7 @@ bool ServiceSettings::parse(std::string_view text, std::string_view source) {
   Json j;
   try {
     j = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
     Log::Error("settings: " + std::string(source) + ": not valid JSON: " + e.what());
     return false;
   }
