@@ -22,7 +22,7 @@ const std::filesystem::path& folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static lb::LogCapture quiet;  // the set-aside messages would flood the output
+  lb::LogCapture quiet;  // the set-aside messages would flood the output (one capture an input: it keeps them)
   std::error_code ec;
   std::filesystem::remove_all(folder(), ec);
   std::filesystem::create_directories(folder(), ec);

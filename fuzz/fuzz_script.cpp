@@ -27,7 +27,7 @@ nlohmann::json sceneAround(nlohmann::json trigger) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static lb::LogCapture quiet;
+  lb::LogCapture quiet;  // one capture an input: it keeps what it caught
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (lb::FindJsonTooDeep(text) != std::string_view::npos) return 0;
   nlohmann::json fields = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -50,7 +50,7 @@ soak() {
   fi
   random_input $((level * 7919 + ${#scene})) "$from" >>"$input"
   # A small quarantine keeps the sanitizer's own memory flat, so growth is the game's.
-  LEDGEBLADE_DATA_DIR="$data" ASAN_OPTIONS=quarantine_size_mb=16:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LEDGEBLADE_DATA_DIR="$data" ASAN_OPTIONS=quarantine_size_mb=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$game" --headless --scene "$scene" --frames "$frames" --input "$input" >"$out/$name.log" 2>&1 &
   local pid=$! status=0
   : >"$out/$name.rss"
