@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and runs on, only those that are missing.
-# Idempotent and silent when everything is already there.
+# Idempotent and silent when everything is already there. `setup.sh PACKAGE...` installs those instead (the web,
+# fuzz and browser-test scripts name their own extras this way).
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ $# -gt 0 ] || packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsdl2-dev libgl-dev libegl-dev libglm-dev nlohmann-json3-dev
   libstb-dev fonts-dejavu-core libopenal-dev libimgui-dev

@@ -10,17 +10,7 @@ prefix="$root/prefix"
 mkdir -p "$root"
 export NODE_PATH=/usr/share/nodejs  # emscripten's tools need Debian's node modules
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-need=()
-for p in emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core python3; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "web: installing ${need[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+bash scripts/setup.sh emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core python3
 
 # Source packages through a private sources list for the mirror the machine already uses.
 src="$root/src"

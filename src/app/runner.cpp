@@ -91,12 +91,14 @@ class GameRun {
   bool step();
   /// Screenshot, statistics, dump, recording and the headless summary; the exit code.
   int finish();
+#ifdef __EMSCRIPTEN__
   /// What the browser tests read: frame, scene, the stored level, the hero's position, the drawable size in pixels
   /// and the mean real time a frame took, as JSON.
   std::string probe();
   /// One line of the scripted-input format without its frame ("ui press PlayButton"), played in the next frame;
   /// false when the line is not understood.
   bool command(std::string_view line);
+#endif
 
  private:
   Options _options;
@@ -249,6 +251,7 @@ int GameRun::finish() {
   return code;
 }
 
+#ifdef __EMSCRIPTEN__
 std::string GameRun::probe() {
   char hero[96] = "null";
   if (GameObject* h = _world.FindWithTag("Player")) {
@@ -273,7 +276,6 @@ bool GameRun::command(std::string_view line) {
   return true;
 }
 
-#ifdef __EMSCRIPTEN__
 // The page's tests read and drive the running game through these (see scripts/web/browser_test.py).
 std::weak_ptr<GameRun> gProbed;
 #endif

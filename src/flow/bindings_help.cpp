@@ -25,7 +25,13 @@ std::pair<std::string, std::string> BindingsHelp::Describe(const Bindings& b, bo
 
 void BindingsHelp::Update() {
   const Input& input = world().service<Input>();
-  auto [first, second] = Describe(input.bindings(), input.gamepadConnected());
+  const Bindings& bindings = input.bindings();
+  const bool pad = input.gamepadConnected();
+  if (_written && pad == _describedPad && bindings.keys == _described.keys && bindings.pad == _described.pad) return;
+  _written = true;
+  _described = bindings;
+  _describedPad = pad;
+  auto [first, second] = Describe(bindings, pad);
   if (LabelText(Line1) != first) SetLabel(Line1, first);
   if (LabelText(Line2) != second) SetLabel(Line2, second);
 }

@@ -3,13 +3,12 @@
 // connected, for the pad ("MOVE Left / Right   CLIMB Up / Down   JUMP Space" / "ATTACK 1   USE E   PAUSE Escape").
 
 #include "platform/core/component.hpp"
+#include "platform/input/bindings.hpp"
 #include "platform/ui/text.hpp"
 
 #include <string>
 
 namespace lb {
-
-struct Bindings;
 
 class BindingsHelp : public Component {
   LB_COMPONENT(BindingsHelp)
@@ -22,6 +21,12 @@ class BindingsHelp : public Component {
 
  protected:
   void Update() override;
+
+ private:
+  // What the lines were last written for: they are rebuilt only when the bindings or the pad change.
+  Bindings _described{};
+  bool _describedPad = false;
+  bool _written = false;
 };
 
 }  // namespace lb

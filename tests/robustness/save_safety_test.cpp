@@ -1,6 +1,7 @@
 // Saving preferences under hostile conditions: a process killed at any point of a write leaves the old file or the
 // new one, never a part; a folder that takes no writes loses nothing and says so.
 #include "platform/core/log.hpp"
+#include "platform/scene/assets.hpp"
 #include "platform/services/preferences.hpp"
 #include "services/temp_dir.hpp"
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +20,9 @@ namespace lb {
 namespace {
 
 std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  Assets::readFile(p, text);  // a missing file reads as empty
+  return text;
 }
 
 // The name written together with a level: a torn file would pair a level with another level's name.
