@@ -185,6 +185,20 @@ TEST(Input, AHiddenOrMinimisedWindowLosesTheFocusAsABlurredOneDoes) {
   }
 }
 
+TEST(Input, AScriptedRunTakesItsFocusFromTheScriptNotTheWindow) {
+  World world;
+  Input& in = world.service<Input>();
+  in.playScript(parse("5 window blur\n"));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;  // another window on the display took the focus
+  in.handleEvent(e);
+  world.step();
+  EXPECT_TRUE(in.windowFocused());
+  world.step(6);
+  EXPECT_FALSE(in.windowFocused());
+}
+
 TEST(Input, ScriptAndKeyboardHoldAKeyTogether) {
   World world;
   Input& in = world.service<Input>();

@@ -119,6 +119,9 @@ void Input::applyEvent(const SDL_Event& e) {
       break;
     case SDL_KEYUP: release(e.key.keysym.scancode, kKeyboard); break;
     case SDL_WINDOWEVENT:
+      // A scripted run replays its focus changes from the script (`window blur`): the real window's, which
+      // another window on the same display can cause, would make the replay differ.
+      if (!_script.empty()) break;
       // A hidden or minimised window counts as unfocused: that is how a browser tab going to the background
       // (visibilitychange) reaches the game.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
