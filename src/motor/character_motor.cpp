@@ -379,6 +379,7 @@ void CharacterMotor::LateUpdate() {
   updateLayerAndDeath();
 
   // 6. sensing
+  prepareSensing();
   updateGround();
   updateWallAndObstacle();
   updatePush();

@@ -208,6 +208,7 @@ class CharacterMotor : public CharacterAgent {
   // sensing (motor_sensing.cpp)
   bool isSolidHit(const RaycastHit& hit) const;
   int castRay(Vec3 origin, Vec3 direction, float length, std::vector<RaycastHit>& buffer);
+  void prepareSensing();
   void updateGround();
   GameObject* findObstacle(float directionAngle, float height, float threshold, Vec3& normal);
   void updateWallAndObstacle();

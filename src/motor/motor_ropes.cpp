@@ -48,7 +48,9 @@ void CharacterMotor::Release(Rope& rope) {
   std::erase_if(_collidedRopeBits, [&](const RopeBit& bit) { return !bit.Object || bit.Object.get() == &rope; });
 }
 
+// Each asks for its point only with pieces to try: measuring the capsule is most of the cost.
 RopeBit CharacterMotor::idealHandGrabbedRope() {
+  if (_collidedRopeBits.empty()) return {};
   const Vec3 hand = handPosition();
   for (const RopeBit& bit : _collidedRopeBits)
     if (const Rope* piece = bit.Object.get(); piece && spans(*piece, hand)) return bit;
@@ -56,6 +58,7 @@ RopeBit CharacterMotor::idealHandGrabbedRope() {
 }
 
 Rope* CharacterMotor::idealNearestHipRope() {
+  if (_collidedRopeBits.empty()) return nullptr;
   const Vec3 hip = hipPosition();
   for (const RopeBit& bit : _collidedRopeBits)
     if (Rope* piece = bit.Object.get(); piece && spans(*piece, hip)) return piece;
@@ -63,6 +66,7 @@ Rope* CharacterMotor::idealNearestHipRope() {
 }
 
 Rope* CharacterMotor::idealLegGrabbedRope() {
+  if (_collidedRopeBits.empty()) return nullptr;
   const Vec3 leg = legPosition();
   for (const RopeBit& bit : _collidedRopeBits)
     if (Rope* piece = bit.Object.get(); piece && spans(*piece, leg)) return piece;

@@ -1,5 +1,6 @@
 // CharacterMotor — sensing.
 //   isSolidHit, castRay      what the probes count, and the one way they cast
+//   prepareSensing           gathers what lies around the capsule once for the probes that follow
 //   updateGround             ground, walkable, slope and slide flags; landing ("OnLand")
 //   findObstacle             one horizontal probe for walls and obstacles
 //   updateWallAndObstacle    obstacle ahead on the ground, wall in the air, wall slide, wall-jump window end
@@ -17,7 +18,9 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace lb {
 
@@ -35,6 +38,7 @@ constexpr float kWallInputToLookBack = 0.5f;
 constexpr float kWallSlideSpeed = -1;     // falling faster than this along a wall slides down it
 constexpr float kInvincibleWhileDown = 1;
 constexpr float kWallSlideEffectLift = 0.5f;
+constexpr float kSensingPadding = 0.1f;   // the gathered region reaches this far beyond the probes
 
 float surfaceAngle(Vec3 normal) {
   float d = glm::dot(kUp, normal);
@@ -56,6 +60,22 @@ bool CharacterMotor::isSolidHit(const RaycastHit& hit) const {
 int CharacterMotor::castRay(Vec3 origin, Vec3 direction, float length, std::vector<RaycastHit>& buffer) {
   return world().service<PhysicsWorld>().Raycast(origin, direction, length, buffer.data(),
                                                  static_cast<int>(buffer.size()));
+}
+
+void CharacterMotor::prepareSensing() {
+  // The box around every probe below: ground and slope probes down from the lift, obstacle, wall and push probes
+  // out from the capsule. A probe that leaves it (a setting changed by a handler) still casts through the world.
+  const CapsuleCollider& capsule = *_capsule;
+  const float c = capsule.center.y;
+  const float heights[] = {kProbeLift,        -Air.GroundThreshold, c * kLowObstacle,
+                           c * kHighObstacle, c * kWallProbe,       c * height() * 0.5f};
+  const float reach = std::max({kSlopeProbeAhead, capsule.radius + Walk.ObstacleThreshold,
+                                capsule.radius + Wall.Threshold, capsule.radius + Walk.PushThreshold});
+  const auto [low, high] = std::minmax_element(std::begin(heights), std::end(heights));
+  const Vec3 p = transform().position();
+  const Vec3 lo = p + Vec3(-reach, *low, -reach) - Vec3(kSensingPadding);
+  const Vec3 hi = p + Vec3(reach, *high, reach) + Vec3(kSensingPadding);
+  world().service<PhysicsWorld>().PrepareQueries(Bounds::FromMinMax(lo, hi));
 }
 
 void CharacterMotor::updateGround() {

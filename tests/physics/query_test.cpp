@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace lb::test {
 namespace {
@@ -182,6 +184,79 @@ TEST_F(PhysicsTest, SphereOverlapFindsWhatTouchesIt) {
   EXPECT_EQ(physics().lastQueryDropped(), 2);
   world.Find("Zone")->setLayer(kLayerIgnoreRaycast);
   EXPECT_EQ(physics().OverlapSphere(Vec3(0), 1.0f, found, 8), 2);
+}
+
+/// A crowd of bodies, static boxes and triggers in a row, stepped so that Bullet's trees have settled, with a
+/// prepared region around one place of it.
+class PreparedRegion : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    box(object("Floor", Vec3(0, -0.5f, 0)), Vec3(200, 1, 10));
+    for (int i = 0; i < 120; ++i) {
+      const float x = static_cast<float>(i) * 0.7f - 42;
+      GameObject* o = object("Thing" + std::to_string(i), Vec3(x, 0.4f + 0.3f * static_cast<float>(i % 3), 0));
+      if (i % 4 == 0) {
+        box(o, Vec3(0.3f, 0.5f, 2));
+      } else if (i % 4 == 1) {
+        box(o, Vec3(0.8f), true);
+      } else {
+        capsule(o, 0.3f, 1.5f);
+        body(o, i % 4 == 3, false);
+      }
+    }
+    steps(5);
+  }
+  /// Every hit of a fan of probes around `at`, in the order they come.
+  std::vector<std::string> probes(Vec3 at) {
+    std::vector<std::string> out;
+    for (Vec3 d : {Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(1, -0.3f, 0.2f), Vec3(-0.6f, 0.5f, 0)}) {
+      RaycastHit hits[16];
+      int n = physics().Raycast(at, d, 1.2f, hits, 16);
+      for (int i = 0; i < n; ++i)
+        out.push_back(hits[i].gameObject().name() + "@" + std::to_string(hits[i].distance) + "/" +
+                      std::to_string(hits[i].normal.x) + "," + std::to_string(hits[i].normal.y));
+      out.push_back("|");
+    }
+    return out;
+  }
+  void prepare(Vec3 at, float half = 1.5f) {
+    physics().PrepareQueries(Bounds{at, Vec3(half)});
+  }
+};
+
+TEST_F(PreparedRegion, RaysInsideGiveTheSameHitsInTheSameOrder) {
+  for (float x = -40; x < 40; x += 1.3f) {
+    SCOPED_TRACE(x);
+    const Vec3 at(x, 0.6f, 0.1f);
+    world.Find("Thing0")->transform().setPosition(Vec3(x * 0.5f, 0.4f, 0));  // a change: the walk is fresh
+    std::vector<std::string> walked = probes(at);
+    prepare(at);
+    EXPECT_EQ(probes(at), walked);
+    prepare(at, 0.5f);  // the probes reach out of a small region: they walk the world
+    EXPECT_EQ(probes(at), walked);
+    prepare(at, 40);  // more than the region holds: the same
+    EXPECT_EQ(probes(at), walked);
+  }
+}
+
+TEST_F(PreparedRegion, AnythingMovedSinceIsSeen) {
+  const Vec3 at(0.3f, 0.6f, 0.1f);
+  prepare(at);
+  GameObject* pill = world.Find("Thing2");
+  pill->transform().setPosition(at + Vec3(0, -0.8f, 0));
+  RaycastHit hits[16];
+  int n = physics().Raycast(at, Vec3(0, -1, 0), 1.2f, hits, 16);
+  EXPECT_TRUE(std::any_of(hits, hits + n, [&](const RaycastHit& h) { return &h.gameObject() == pill; }));
+
+  prepare(at);
+  steps(1);
+  pill->transform().setPosition(Vec3(50, 0, 0));
+  GameObject* zone = object("NewZone", at + Vec3(0.5f, 0, 0));
+  box(zone, Vec3(0.2f), true);
+  n = physics().Raycast(at, Vec3(1, 0, 0), 1.2f, hits, 16);
+  EXPECT_TRUE(std::any_of(hits, hits + n, [&](const RaycastHit& h) { return &h.gameObject() == zone; }));
+  n = physics().Raycast(at, Vec3(0, -1, 0), 1.2f, hits, 16);
+  EXPECT_FALSE(std::any_of(hits, hits + n, [&](const RaycastHit& h) { return &h.gameObject() == pill; }));
 }
 
 TEST_F(PhysicsTest, BoundsFollowCentreScaleAndRotation) {

@@ -15,6 +15,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -210,6 +211,17 @@ struct PhysicsWorld::Impl {
   uint64_t syncedHierarchy = 0;  ///< the world's re-parenting count at the last sync
   uint32_t nextId = 1;
 
+  // The broadphase leaves in a region gathered by PhysicsWorld::PrepareQueries, in the order a walk of the
+  // trees meets them; valid while `changes` is what it was then. `changes` counts everything that may touch the
+  // broadphase (syncs that moved something, steps, entries coming and going, field changes).
+  static constexpr int kRegionCapacity = 64;
+  uint64_t changes = 0;
+  uint64_t regionChanges = ~0ull;
+  btDbvtAabbMm region;
+  std::array<const btDbvtNode*, kRegionCapacity> regionLeaves{};
+  int regionCount = 0;
+  std::vector<const btDbvtNode*> walkStack;  // scratch of the gathering walk, kept so it is not allocated again
+
   // Trigger pass scratch, kept between steps so a steady step allocates nothing.
   std::vector<physics_detail::TriggerPair> pairs;  // overlapping after the last step, sorted
   std::vector<physics_detail::TriggerPair> found;
@@ -238,6 +250,8 @@ struct PhysicsWorld::Impl {
   void remember(physics_detail::BodyEntry& b);
   void remember(physics_detail::ColliderEntry& e);
   void syncTransforms();
+  /// Whether a ray from `from` to `to` lies inside the gathered region (it then tests only its leaves).
+  bool inRegion(Vec3 from, Vec3 to) const;
   void syncBody(physics_detail::BodyEntry& b, bool reparented);
   void syncCollider(physics_detail::ColliderEntry& e, bool reparented);
   void applyChanges();

@@ -1,5 +1,11 @@
 // PhysicsWorld, part 2: ray casts and sphere overlaps. The broadphase names the candidates; each collider's
 // solid is then tested exactly (shape_math), and hits go straight into the caller's buffer.
+//
+// A region gathered ahead (PrepareQueries) keeps the broadphase leaves inside it in the order Bullet's own walk
+// of its two trees meets them (the second child first, the dynamic tree before the fixed one). A ray inside the
+// region tests those leaves alone with Bullet's own box test: a node's box holds its children's, and the test
+// only grows with the box, so a leaf passes exactly when Bullet's walk would reach and pass it. The hits and
+// their order are the same; the walk from the root is skipped.
 
 #include "platform/physics/physics_internal.hpp"
 
@@ -14,6 +20,9 @@ namespace {
 
 // Far enough for any level; keeps the broadphase's ray arithmetic finite for "no distance limit".
 constexpr float kLongestRay = 1e6f;
+// A ray counts as inside the gathered region only this far from its sides: far more than the rounding of the
+// box test, so no leaf the ray passes lies outside the region.
+constexpr float kRegionMargin = 0.05f;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -83,7 +92,50 @@ struct SphereGather : btBroadphaseAabbCallback {
   int capacity, count = 0, dropped = 0;
 };
 
+/// Appends the leaves of `tree` that touch `box`, in the order Bullet's ray walk meets them; false when there
+/// are more than `capacity` in all.
+bool gatherLeaves(const btDbvt& tree, const btDbvtAabbMm& box, std::vector<const btDbvtNode*>& stack,
+                  const btDbvtNode** out, int capacity, int& count) {
+  if (!tree.m_root) return true;
+  stack.clear();
+  stack.push_back(tree.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    if (!Intersect(node->volume, box)) continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else if (count == capacity) {
+      return false;
+    } else {
+      out[count++] = node;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+void PhysicsWorld::PrepareQueries(const Bounds& region) {
+  Impl& I = *_impl;
+  I.syncTransforms();
+  I.regionChanges = ~0ull;
+  if (!finite(region.center) || !finite(region.extents)) return;
+  I.region = btDbvtAabbMm::FromMM(toBt(region.min()), toBt(region.max()));
+  I.regionCount = 0;
+  for (const btDbvt& tree : I.broadphase.m_sets)
+    if (!gatherLeaves(tree, I.region, I.walkStack, I.regionLeaves.data(), Impl::kRegionCapacity, I.regionCount))
+      return;  // crowded: rays there walk the trees
+  I.regionChanges = I.changes;
+}
+
+bool PhysicsWorld::Impl::inRegion(Vec3 from, Vec3 to) const {
+  if (regionChanges != changes) return false;
+  const Vec3 lo = glm::min(from, to) - Vec3(kRegionMargin), hi = glm::max(from, to) + Vec3(kRegionMargin);
+  const Vec3 mi = toVec(region.Mins()), mx = toVec(region.Maxs());
+  return glm::all(glm::greaterThanEqual(lo, mi)) && glm::all(glm::lessThanEqual(hi, mx));
+}
 
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hits,
                            int capacity, RaycastHit* closest, int& count) {
@@ -98,7 +150,20 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, uint3
   gather.hits = hits;
   gather.capacity = hits ? std::max(0, capacity) : 0;
   gather.closest = closest;
-  _impl->broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), gather);
+  const Vec3 to = origin + dir * reach;
+  Impl& I = *_impl;
+  if (I.inRegion(origin, to)) {
+    const btVector3 from = toBt(origin);
+    for (int i = 0; i < I.regionCount; ++i) {
+      const btDbvtNode* leaf = I.regionLeaves[i];
+      const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+      btScalar tmin = 1;
+      if (btRayAabb2(from, gather.m_rayDirectionInverse, gather.m_signs, bounds, tmin, 0, gather.m_lambda_max))
+        gather.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  } else {
+    I.broadphase.rayTest(toBt(origin), toBt(to), gather);
+  }
   _lastDropped = gather.dropped;
   count = gather.count;
   return count > 0;

@@ -195,6 +195,7 @@ PhysicsWorld::~PhysicsWorld() {
 Vec3 PhysicsWorld::gravity() const { return toVec(_impl->dynamics.getGravity()); }
 
 void PhysicsWorld::setGravity(Vec3 g) {
+  ++_impl->changes;
   _impl->dynamics.setGravity(toBt(g));
   for (BodyEntry& b : _impl->bodies) _impl->applyDynamics(b);
 }
@@ -213,6 +214,7 @@ void PhysicsWorld::ApplyChanges() { _impl->applyChanges(); }
 
 void PhysicsWorld::fixedStep() {
   Impl& I = *_impl;
+  ++I.changes;
   I.applyChanges();
   for (auto& j : I.joints)
     if (!j->constraint) I.buildJoint(*j);
@@ -228,6 +230,7 @@ void PhysicsWorld::fixedStep() {
 void PhysicsWorld::addCollider(Collider& c) {
   if (c._entry) return;
   Impl& I = *_impl;
+  ++I.changes;
   auto owned = std::make_unique<ColliderEntry>();
   ColliderEntry& e = *owned;
   e.collider = &c;
@@ -245,6 +248,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   ColliderEntry* e = c._entry;
   if (!e) return;
   Impl& I = *_impl;
+  ++I.changes;
   GameObject* bodyObject = bodyObjectOf(c);
   std::vector<TriggerPair> leaving;
   I.takePairsOf(e->id, leaving);
@@ -406,6 +410,7 @@ void PhysicsWorld::Impl::refilter(btCollisionObject& object) {
 void PhysicsWorld::addBody(Rigidbody& r) {
   if (r._entry) return;
   Impl& I = *_impl;
+  ++I.changes;
   auto owned = std::make_unique<BodyEntry>();
   BodyEntry& b = *owned;
   b.rigidbody = &r;
@@ -457,7 +462,10 @@ void PhysicsWorld::addBody(Rigidbody& r) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& r) {
-  if (BodyEntry* b = r._entry) _impl->removeBodyEntry(*b);
+  if (BodyEntry* b = r._entry) {
+    ++_impl->changes;
+    _impl->removeBodyEntry(*b);
+  }
 }
 
 void PhysicsWorld::Impl::removeBodyEntry(BodyEntry& b) {
@@ -622,6 +630,7 @@ void PhysicsWorld::Impl::applyBodyParams(BodyEntry& b, const BodyParams& p) {
 
 void PhysicsWorld::addJoint(HingeJoint& h) {
   if (h._entry) return;
+  ++_impl->changes;
   if (!h.GetComponent<Rigidbody>())
     Log::Error(describeOwner(h) + ": needs a Rigidbody on the same object; the hinge waits for one");
   auto owned = std::make_unique<JointEntry>();
@@ -636,6 +645,7 @@ void PhysicsWorld::addJoint(HingeJoint& h) {
 void PhysicsWorld::removeJoint(HingeJoint& h) {
   JointEntry* j = h._entry;
   if (!j) return;
+  ++_impl->changes;
   _impl->tearDownJoint(*j);
   h._entry = nullptr;
   std::erase_if(_impl->joints, [&](const auto& p) { return p.get() == j; });
@@ -718,6 +728,7 @@ void PhysicsWorld::Impl::syncTransforms() {
   // coming and going re-attach the colliders below them themselves).
   bool reparented = world.hierarchyChanges() != syncedHierarchy;
   syncedHierarchy = world.hierarchyChanges();
+  if (!movedBodies.empty() || !movedColliders.empty()) ++changes;
   // Nothing here removes entries, so what is taken out of the queues stays alive while it is worked through.
   takeQueued(movedBodies, syncingBodies);
   for (BodyEntry* b : syncingBodies)
@@ -763,6 +774,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderEntry& e, bool reparented) {
 }
 
 void PhysicsWorld::Impl::applyChanges() {
+  ++changes;
   bool layersChanged = false;
   for (int l = 0; l < 32; ++l) layersChanged = layersChanged || appliedLayers.MaskFor(l) != world.layers().MaskFor(l);
   if (layersChanged) appliedLayers = world.layers();

@@ -19,6 +19,7 @@
 
 #include "platform/core/layers.hpp"
 #include "platform/core/world.hpp"
+#include "platform/physics/bounds.hpp"
 #include "platform/physics/raycast_hit.hpp"
 
 #include <cstdint>
@@ -49,6 +50,11 @@ class PhysicsWorld : public WorldService {
   /// `results`; returns how many. Pointers are transient (valid until the collider is destroyed).
   int OverlapSphere(Vec3 center, float radius, Collider** results, int capacity,
                     uint32_t layerMask = kDefaultRaycastMask);
+  /// Gathers what lies in `region` (world units) ahead of several ray casts inside it, such as one character's
+  /// probes: until anything in the physics world changes, a cast lying inside the region tests only what was
+  /// gathered, with the same hits in the same order as a cast through the whole world. Casts reaching outside
+  /// it, and every cast once the world changed, walk the whole world as before. Allocates nothing once warm.
+  void PrepareQueries(const Bounds& region);
   /// How many hits or colliders the last query found beyond its buffer.
   int lastQueryDropped() const { return _lastDropped; }
 
