@@ -1,0 +1,98 @@
+// No level is won by a player who only holds Right and jumps at a steady beat: each must be read (a wait for a
+// lift, a climb, a lever, a fight). Each level is played with Right held and Space pressed on a few beats, with
+// and without a double jump, for a while longer than its recorded route; it must not reach the goal. A level
+// still won that way names why in its row and is skipped; LB_BEAT_ALL=1 plays those rows too.
+
+#include "flow_fixture.hpp"
+
+#include "platform/input/input_script.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace lb::test {
+namespace {
+
+struct Beat {
+  int period;  ///< frames from one jump to the next
+  int second;  ///< frames from a jump to its double jump, 0 for none
+};
+constexpr Beat kBeats[] = {{24, 0}, {36, 0}, {54, 14}};  // 0.4 s, 0.6 s, and 0.9 s with a double jump
+
+struct BeatRow {
+  int level;
+  int seconds;         ///< how long the beat plays: a while longer than the level's route
+  const char* beaten;  ///< why the level is still won by a beat today (a design fault to mend), else null
+};
+
+const BeatRow kLevels[] = {
+    {1, 42, "a beat of 0.6 s runs through: its ditches and steps ask only for jumps, and nothing there hurts"},
+    {2, 42, "beats of 0.4 and 0.6 s run through: its slides and ditches ask only for jumps"},
+    {3, 76, nullptr},
+    {4, 76, nullptr},
+    {5, 76, nullptr},
+    {6, 82, nullptr},
+    {7, 80, nullptr},
+    {8, 80, nullptr},
+    {9, 76, "every beat here runs past both ambushes and the brute to the goal, in 40-50 s"},
+    {10, 78, nullptr},
+    {11, 78, nullptr},
+};
+
+// Readable test names in ctest's list.
+void PrintTo(const BeatRow& row, std::ostream* os) { *os << "level " << row.level; }
+void PrintTo(const Beat& beat, std::ostream* os) { *os << "every " << beat.period << " frames, then " << beat.second; }
+
+/// Right held from the first frame; Space tapped every `beat.period` frames, and again `beat.second` later.
+std::string beatScript(const Beat& beat, int frames) {
+  std::string text = "0 key down Right\n";
+  auto tap = [&](int at) {
+    text += std::to_string(at) + " key down Space\n" + std::to_string(at + 6) + " key up Space\n";
+  };
+  for (int at = beat.period; at < frames; at += beat.period) {
+    tap(at);
+    if (beat.second) tap(at + beat.second);
+  }
+  return text;
+}
+
+class LevelBeat : public FlowTest, public ::testing::WithParamInterface<std::tuple<BeatRow, Beat>> {};
+
+TEST_P(LevelBeat, HoldingRightAndJumpingOnABeatDoesNotWin) {
+  const auto& [row, beat] = GetParam();
+  if (row.beaten && !std::getenv("LB_BEAT_ALL"))
+    GTEST_SKIP() << "level " << row.level << " is still won by a beat: " << row.beaten;
+  const int frames = row.seconds * 60;
+  prefs().SetInt("level", row.level - 1);
+  load("Scene_1");
+  InputScript script;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(InputScript::Parse(beatScript(beat, frames), "beat", script, errors));
+  world.service<Input>().playScript(std::move(script));
+  // A beat that has gained no ground for 6 s is stuck for good (it plays the same input over and over): stop.
+  const Vec3 start = world.Find("Hero")->transform().position();
+  float reach = 0;
+  for (int f = 0, sinceGain = 0; f < frames && sinceGain < 6 * 60 && !LevelCompleted(world); ++f, ++sinceGain) {
+    world.step();
+    GameObject* hero = world.Find("Hero");
+    Vec3 d = hero ? hero->transform().position() - start : Vec3(0);
+    if (float from = std::sqrt(d.x * d.x + d.z * d.z); from > reach + 0.5f) reach = from, sinceGain = 0;
+  }
+  EXPECT_FALSE(LevelCompleted(world)) << "level " << row.level << " was won by a jump every " << beat.period
+                                      << " frames" << (beat.second ? " and a double jump" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBeat,
+                         ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::ValuesIn(kBeats)),
+                         [](const ::testing::TestParamInfo<std::tuple<BeatRow, Beat>>& info) {
+                           const Beat& beat = std::get<1>(info.param);
+                           return "Level" + std::to_string(std::get<0>(info.param).level) + "_Every" +
+                                  std::to_string(beat.period) + (beat.second ? "Double" : "");
+                         });
+
+}  // namespace
+}  // namespace lb::test
