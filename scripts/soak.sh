@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Plays every level and every yard for FRAMES frames (default 20000) under the address and undefined-behaviour
-# sanitizers (the asan preset): a level follows its recorded route (tests/flow/routes/levelNN.input) where it has
-# one, then seeded random input; a yard gets seeded random input from its first frame.
+# sanitizers (the asan preset). A level follows its recorded route (tests/flow/routes/levelNN.input) to the route's
+# last key, just short of the goal; there the soak pauses and restarts the level from the pause panel and plays it
+# with seeded random keys to the end. So a level is played, never finished: on the completion panel and in the
+# menus those keys would press buttons (the main menu's Exit ends the game). A yard gets seeded random keys from
+# its first frame.
 #   bash scripts/soak.sh [FRAMES]
-# Fails on any sanitizer report, a non-finite value (the engine's finite guard reports it), a non-zero exit, or
-# resident memory growing more than 10 % from the first quarter of a run to its last. LB_SOAK_JOBS=N runs N at
-# once (default 4); LB_SOAK_PRESET=fuzz reuses the fuzz build's game (clang, the same sanitizers). Logs and inputs
-# are kept under build/soak/.
+# Fails on any sanitizer report, a non-finite value (the engine's finite guard reports it), a non-zero exit, a run
+# that stops before FRAMES frames, a level that was finished or not restarted, or resident memory growing more than
+# 10 % from the first quarter of the run's frames to the last. Memory is the game's own `--stats` figure, read
+# after every frame: the most in the first and in the last quarter of the frames after the first 60 (loading and
+# warm-up). LB_SOAK_JOBS=N runs N at once (default 4); LB_SOAK_PRESET=fuzz reuses the fuzz build's game (clang,
+# the same sanitizers). Logs, inputs and statistics are kept under build/soak/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-20000}
@@ -21,10 +26,12 @@ out=build/soak
 rm -rf "$out"
 mkdir -p "$out"
 
-# Keys pressed and let go at random, from frame FROM to FRAMES; the same seed makes the same input.
+keys=(Left Right Right Right Space Space 1 Up Down E)
+
+# Keys pressed and let go at random, from frame FROM to FRAMES; the same seed makes the same input. Only the
+# play's keys: none of them opens a menu while the level plays.
 random_input() {
   local seed=$1 from=$2 frame key hold
-  local keys=(Left Right Right Right Space Space 1 Up Down E)
   RANDOM=$seed
   for ((frame = from; frame < frames; frame += 1 + RANDOM % 14)); do
     key=${keys[RANDOM % ${#keys[@]}]}
@@ -34,8 +41,27 @@ random_input() {
   done
 }
 
-# One run: NAME SCENE LEVEL (0 for a yard). Writes NAME.log, NAME.rss (one resident size in kB a line, sampled
-# while it runs) and NAME.result (ok, or what failed).
+# The route to its last key, then every key let go, the pause panel's Restart, and a second to start again.
+# Prints the frame where the random keys may begin.
+route_then_restart() {
+  local route=$1 input=$2 at key
+  at=$(awk '$1 ~ /^[0-9]+$/ { if ($1 > m) m = $1 } END { print m + 1 }' "$route")
+  {
+    cat "$route"
+    for key in $(printf '%s\n' "${keys[@]}" | sort -u); do echo "$at key up $key"; done
+    echo "$at ui press PauseButton"
+    echo "$((at + 2)) ui press RestartButton"
+  } >"$input"
+  echo $((at + 60))
+}
+
+# A number from the --stats file ("  \"KEY\": 123.0,"); empty when it is null or missing.
+stat_of() {
+  awk -v key="\"$1\":" '$1 == key && $2 != "null" && $2 != "null," { sub(/,$/, "", $2); printf "%d", $2 }' "$2"
+}
+
+# One run: NAME SCENE LEVEL (0 for a yard). Writes NAME.log, NAME.input, NAME.stats and NAME.result (ok, or what
+# failed).
 soak() {
   local name=$1 scene=$2 level=$3 data="$out/$1.data" input="$out/$1.input" from=0 route
   mkdir -p "$data"
@@ -43,43 +69,40 @@ soak() {
   if [ "$level" -gt 0 ]; then
     echo "{ \"FIRSTTIME\": 1, \"PLAYERNAME\": \"Soak\", \"level\": $((level - 1)) }" >"$data/preferences.json"
     route=$(printf 'tests/flow/routes/level%02d.input' "$level")
-    if [ -f "$route" ]; then
-      cp "$route" "$input"
-      from=$(awk '$1 ~ /^[0-9]+$/ { if ($1 + 1 > m) m = $1 + 1 } END { print m + 0 }' "$route")
-    fi
+    if [ -f "$route" ]; then from=$(route_then_restart "$route" "$input"); fi
   fi
   random_input $((level * 7919 + ${#scene})) "$from" >>"$input"
+  local status=0
   # A small quarantine keeps the sanitizer's own memory flat, so growth is the game's.
   LEDGEBLADE_DATA_DIR="$data" ASAN_OPTIONS=quarantine_size_mb=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$game" --headless --scene "$scene" --frames "$frames" --input "$input" >"$out/$name.log" 2>&1 &
-  local pid=$! status=0
-  : >"$out/$name.rss"
-  while kill -0 "$pid" 2>/dev/null; do
-    awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null >>"$out/$name.rss" || true
-    sleep 0.2
-  done
-  wait "$pid" || status=$?
-  local problem=""
-  if [ $status -ne 0 ]; then problem="exit status $status"; fi
+    "$game" --headless --scene "$scene" --frames "$frames" --input "$input" --stats "$out/$name.stats" \
+    >"$out/$name.log" 2>&1 || status=$?
+
+  local problem="" summary played first last percent=""
+  add() { problem="${problem:+$problem; }$1"; }
+  if [ $status -ne 0 ]; then add "exit status $status"; fi
   if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer' "$out/$name.log"; then
-    problem="${problem:+$problem; }sanitizer report"
+    add "sanitizer report"
   fi
-  if grep -q 'is not a finite number' "$out/$name.log"; then problem="${problem:+$problem; }non-finite value"; fi
-  local growth
-  growth=$(awk '{ v[NR] = $1 } END {
-      q = int(NR / 4); if (q < 1) { print "0 0 0"; exit }
-      for (i = 1; i <= q; i++) if (v[i] > a) a = v[i];
-      for (i = NR - q + 1; i <= NR; i++) if (v[i] > b) b = v[i];
-      printf "%d %d %.1f", a, b, (b - a) * 100 / a }' "$out/$name.rss")
-  read -r first last percent <<<"$growth"
-  if awk -v p="$percent" 'BEGIN { exit !(p > 10) }'; then
-    problem="${problem:+$problem; }memory grew $percent % (${first} kB to ${last} kB)"
-  fi
-  local summary
+  if grep -q 'is not a finite number' "$out/$name.log"; then add "non-finite value"; fi
   summary=$(grep -E '^headless:' "$out/$name.log" | tail -1 || true)
+  played=$(awk '{ print $2 }' <<<"$summary")
+  if [ "${played:-0}" != "$frames" ]; then add "stopped after ${played:-no} frames of $frames"; fi
+  if [ "$level" -gt 0 ]; then
+    if grep -q 'finds no active, interactable UI element' "$out/$name.log"; then add "the level was not restarted"; fi
+    if ! grep -qE "\"level\": *$((level - 1))([^0-9]|$)" "$data/preferences.json"; then add "the level was finished"; fi
+  fi
+  first=$(stat_of firstQuarterMax "$out/$name.stats" 2>/dev/null || true)
+  last=$(stat_of lastQuarterMax "$out/$name.stats" 2>/dev/null || true)
+  if [ -z "$first" ] || [ -z "$last" ]; then
+    add "no memory figures in $out/$name.stats"
+  else
+    percent=$(awk -v a="$first" -v b="$last" 'BEGIN { printf "%.1f", (b - a) * 100 / a }')
+    if awk -v p="$percent" 'BEGIN { exit !(p > 10) }'; then add "memory grew $percent % (${first} kB to ${last} kB)"; fi
+  fi
   echo "${problem:-ok}" >"$out/$name.result"
-  printf '%-12s %-4s memory %s kB -> %s kB (%s %%)  %s\n' "$name" "$( [ -z "$problem" ] && echo ok || echo FAIL)" \
-    "$first" "$last" "$percent" "${problem:-$summary}"
+  printf '%-12s %-4s memory %s kB -> %s kB (%s %%)  %s\n' "$name" "$([ -z "$problem" ] && echo ok || echo FAIL)" \
+    "${first:-?}" "${last:-?}" "${percent:-?}" "${problem:-$summary}"
 }
 
 runs=()

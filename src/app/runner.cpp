@@ -180,6 +180,7 @@ bool GameRun::start(int& code) {
   _budget = options.frames ? *options.frames : (options.headless ? kDefaultHeadlessFrames : -1);
   _wallStart = std::chrono::steady_clock::now();
   _measure = !options.statsPath.empty();
+  if (_measure && _budget > 0) _stats.reserve(size_t(_budget));
   code = 0;
   return true;
 }
@@ -205,6 +206,7 @@ bool GameRun::step() {
     f.allocations = AllocationCount() - allocationsBefore;
     f.cpuMs = 1000.0 * seconds;
     if (render.window()) f.drawCalls = render.stats().drawCalls, f.triangles = render.stats().triangles;
+    f.residentKb = FrameStats::readResidentKb();
     _stats.record(f);
   }
   // F5: the scene again from disk, at the same level (the stored progress) and the last checkpoint passed; a

@@ -1,5 +1,6 @@
-// `--stats`: the figures leave out the warm-up frames, the 95th percentile is a nearest rank, and what does not
-// apply is null; the executable writes them headless and, under a display, with the draw calls of a known scene.
+// `--stats`: the figures leave out the warm-up frames, the 95th percentile is a nearest rank, memory is compared
+// between the first and the last quarter of the counted frames, and what does not apply is null; the executable
+// writes them headless and, under a display, with the draw calls of a known scene.
 
 #include "app/frame_stats.hpp"
 #include "run_program.hpp"
@@ -24,7 +25,8 @@ TEST(FrameStats, SumsUpTheFramesAfterTheWarmUp) {
   FrameStats stats;
   EXPECT_TRUE(nlohmann::json::parse(stats.json())["cpuFrameMs"]["p95"].is_null()) << "no frame yet";
   for (int i = 0; i < FrameStats::kWarmupFrames; ++i) stats.record({1000, 1000, 1000, 1000});
-  for (int i = 1; i <= 100; ++i) stats.record({double(i), size_t(i % 2), 10 + i % 3, 500});
+  for (int i = 1; i <= 100; ++i)
+    stats.record({double(i), size_t(i % 2), 10 + i % 3, 500, size_t(i == 50 ? 9000 : 2000 + i)});
   nlohmann::json j = nlohmann::json::parse(stats.json());
   EXPECT_EQ(j["frames"], 100);
   EXPECT_DOUBLE_EQ(j["cpuFrameMs"]["mean"], 50.5);
@@ -33,6 +35,9 @@ TEST(FrameStats, SumsUpTheFramesAfterTheWarmUp) {
   EXPECT_DOUBLE_EQ(j["allocationsPerFrame"]["max"], 1);
   EXPECT_DOUBLE_EQ(j["drawCalls"]["max"], 12);
   EXPECT_DOUBLE_EQ(j["triangles"]["mean"], 500);
+  EXPECT_DOUBLE_EQ(j["residentKb"]["firstQuarterMax"], 2025) << "frames 1 to 25";
+  EXPECT_DOUBLE_EQ(j["residentKb"]["lastQuarterMax"], 2100) << "frames 76 to 100";
+  EXPECT_DOUBLE_EQ(j["residentKb"]["max"], 9000);
 
   FrameStats headless;
   for (int i = 0; i < FrameStats::kWarmupFrames + 5; ++i) headless.record({0.5, 0, std::nullopt, std::nullopt});
@@ -41,6 +46,7 @@ TEST(FrameStats, SumsUpTheFramesAfterTheWarmUp) {
   EXPECT_TRUE(j["drawCalls"]["mean"].is_null());
   EXPECT_TRUE(j["triangles"]["max"].is_null());
   EXPECT_DOUBLE_EQ(j["cpuFrameMs"]["p95"], 0.5);
+  EXPECT_TRUE(j["residentKb"]["firstQuarterMax"].is_null()) << "not a frame told its memory";
 
   std::string error;
   EXPECT_FALSE(headless.write("/nonexistent-folder/stats.json", &error));
@@ -57,6 +63,10 @@ TEST(FrameStats, TheExecutableWritesThemHeadlessAndWindowed) {
   EXPECT_TRUE(j["drawCalls"]["mean"].is_null()) << "nothing is drawn headless";
   EXPECT_GE(j["cpuFrameMs"]["mean"].get<double>(), 0);
   EXPECT_EQ(j["allocationsPerFrame"]["max"], 0) << "a steady headless frame of the sample scene allocates nothing";
+#ifdef __linux__
+  EXPECT_GT(j["residentKb"]["firstQuarterMax"].get<double>(), 1000);
+  EXPECT_LE(j["residentKb"]["lastQuarterMax"].get<double>(), j["residentKb"]["max"].get<double>());
+#endif
 
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for the windowed run";
   std::filesystem::remove(path);
