@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Plays every level and every yard for FRAMES frames (default 20000) under the address and undefined-behaviour
 # sanitizers (the asan preset). A level follows its recorded route (tests/flow/routes/levelNN.input) to the route's
-# last key, just short of the goal; there the soak pauses and restarts the level from the pause panel and plays it
-# with seeded random keys to the end. So a level is played, never finished: on the completion panel and in the
-# menus those keys would press buttons (the main menu's Exit ends the game). A yard gets seeded random keys from
-# its first frame.
+# last key, short of the goal; there the soak restarts the level from the pause panel and plays it with seeded
+# random keys, restarting it every 3000 frames. So a level is played, never finished: on the completion panel and
+# in the menus those keys would press buttons (the main menu's Exit ends the game). A yard gets seeded random keys
+# from its first frame to its last.
 #   bash scripts/soak.sh [FRAMES]
 # Fails on any sanitizer report, a non-finite value (the engine's finite guard reports it), a non-zero exit, a run
 # that stops before FRAMES frames, a level that was finished or not restarted, or resident memory growing more than
@@ -27,13 +27,15 @@ rm -rf "$out"
 mkdir -p "$out"
 
 keys=(Left Right Right Right Space Space 1 Up Down E)
+# Random play restarts the level this often: the keys lean to the right, and given a few minutes the hero walks an
+# easy level to its goal (level 2 in about 150 s, level 1 in 190 s, when they were not restarted).
+stretch=3000
 
-# Keys pressed and let go at random, from frame FROM to FRAMES; the same seed makes the same input. Only the
-# play's keys: none of them opens a menu while the level plays.
-random_input() {
-  local seed=$1 from=$2 frame key hold
-  RANDOM=$seed
-  for ((frame = from; frame < frames; frame += 1 + RANDOM % 14)); do
+# Keys pressed and let go at random from frame FROM to TO (RANDOM seeded by the caller). Only the play's keys:
+# none of them opens a menu while the level plays.
+random_keys() {
+  local from=$1 to=$2 frame key hold
+  for ((frame = from; frame < to; frame += 1 + RANDOM % 14)); do
     key=${keys[RANDOM % ${#keys[@]}]}
     hold=$((1 + RANDOM % 30))
     echo "$frame key down $key"
@@ -41,18 +43,30 @@ random_input() {
   done
 }
 
-# The route to its last key, then every key let go, the pause panel's Restart, and a second to start again.
-# Prints the frame where the random keys may begin.
-route_then_restart() {
-  local route=$1 input=$2 at key
-  at=$(awk '$1 ~ /^[0-9]+$/ { if ($1 > m) m = $1 } END { print m + 1 }' "$route")
-  {
+# At frame AT: every key let go and the level restarted from the pause panel.
+restart_at() {
+  local at=$1 key
+  for key in $(printf '%s\n' "${keys[@]}" | sort -u); do echo "$at key up $key"; done
+  echo "$at ui press PauseButton"
+  echo "$((at + 2)) ui press RestartButton"
+}
+
+# The input of a level: its route to the last key (ROUTE may be missing), then stretches of random keys, each
+# ended by a restart; a second to start again after each.
+level_input() {
+  local route=$1 from=0 to
+  if [ -f "$route" ]; then
     cat "$route"
-    for key in $(printf '%s\n' "${keys[@]}" | sort -u); do echo "$at key up $key"; done
-    echo "$at ui press PauseButton"
-    echo "$((at + 2)) ui press RestartButton"
-  } >"$input"
-  echo $((at + 60))
+    from=$(awk '$1 ~ /^[0-9]+$/ { if ($1 > m) m = $1 } END { print m + 1 }' "$route")
+    restart_at "$from"
+    from=$((from + 60))
+  fi
+  while [ "$from" -lt "$frames" ]; do
+    to=$((from + stretch < frames ? from + stretch : frames))
+    random_keys "$from" "$to"
+    [ "$to" -lt "$frames" ] && restart_at "$to"
+    from=$((to + 60))
+  done
 }
 
 # A number from the --stats file ("  \"KEY\": 123.0,"); empty when it is null or missing.
@@ -63,15 +77,15 @@ stat_of() {
 # One run: NAME SCENE LEVEL (0 for a yard). Writes NAME.log, NAME.input, NAME.stats and NAME.result (ok, or what
 # failed).
 soak() {
-  local name=$1 scene=$2 level=$3 data="$out/$1.data" input="$out/$1.input" from=0 route
+  local name=$1 scene=$2 level=$3 data="$out/$1.data" input="$out/$1.input"
   mkdir -p "$data"
-  : >"$input"
+  RANDOM=$((level * 7919 + ${#scene}))
   if [ "$level" -gt 0 ]; then
     echo "{ \"FIRSTTIME\": 1, \"PLAYERNAME\": \"Soak\", \"level\": $((level - 1)) }" >"$data/preferences.json"
-    route=$(printf 'tests/flow/routes/level%02d.input' "$level")
-    if [ -f "$route" ]; then from=$(route_then_restart "$route" "$input"); fi
+    level_input "$(printf 'tests/flow/routes/level%02d.input' "$level")" >"$input"
+  else
+    random_keys 0 "$frames" >"$input"
   fi
-  random_input $((level * 7919 + ${#scene})) "$from" >>"$input"
   local status=0
   # A small quarantine keeps the sanitizer's own memory flat, so growth is the game's.
   LEDGEBLADE_DATA_DIR="$data" ASAN_OPTIONS=quarantine_size_mb=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

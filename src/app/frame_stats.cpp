@@ -37,7 +37,7 @@ std::optional<size_t> FrameStats::readResidentKb() {
 
 void FrameStats::reserve(size_t frames) {
   // Filled, then emptied: the capacity stays, and its pages are resident from now on.
-  _frames.assign(frames, Frame{});
+  _frames.assign(std::min<size_t>(frames, 1'000'000), Frame{});
   _frames.clear();
 }
 

@@ -25,8 +25,8 @@ class FrameStats {
   /// The process's resident memory in kB from /proc/self/statm, read without allocating; none elsewhere.
   static std::optional<size_t> readResidentKb();
 
-  /// Takes and touches the room for `frames` frames now, so that the figures' own storage does not make resident
-  /// memory grow during the run.
+  /// Takes and touches the room for `frames` frames now (up to a million), so that the figures' own storage does
+  /// not make resident memory grow during the run.
   void reserve(size_t frames);
 
   /// Adds one frame's figures.
