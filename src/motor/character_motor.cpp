@@ -323,8 +323,10 @@ bool CharacterMotor::IsOnWall() const {
 
 bool CharacterMotor::IsRopeClimbing() const { return IsHangingOnRope() && std::abs(_ropeClimb) > 0.5f; }
 
-float CharacterMotor::directionStrength() const {
-  float d = std::abs(DeltaAngle(transform().eulerAngles().y, WalkAngle()));
+float CharacterMotor::directionStrength() const { return directionStrength(transform().eulerAngles().y); }
+
+float CharacterMotor::directionStrength(float heading) const {
+  float d = std::abs(DeltaAngle(heading, WalkAngle()));
   return Clamp01(1 - 2 * Clamp01(d / 180 - 0.5f));
 }
 

@@ -170,6 +170,8 @@ class CharacterMotor : public CharacterAgent {
   bool IsRopeClimbing() const;
   /// 1 while the body faces within 90° of the walk angle, falling linearly to 0 at 180°.
   float directionStrength() const;
+  /// The same for a body yaw of `heading` degrees.
+  float directionStrength(float heading) const;
   bool IsFacingWalkDirection() const { return directionStrength() > 0.5f; }
   /// Height of the capsule's world bounds, units.
   float height() const;

@@ -64,7 +64,9 @@ void CharacterMotor::updateAnimator(float dt) {
     _jumpLegTimer = kJumpLegHold;  // "JumpLeg" holds the take-off leg until a while after the landing
   }
 
-  animator->SetFloat("Walk", std::abs(_movement) * directionStrength(), kWalkDampTime, dt);
+  // Read once: nothing below turns the body.
+  const float heading = transform().eulerAngles().y;
+  animator->SetFloat("Walk", std::abs(_movement) * directionStrength(heading), kWalkDampTime, dt);
   animator->SetBool("IsJumping", _isJumping);
   animator->SetBool("IsGrounded", _isGrounded);
   animator->SetBool("IsPushing", _isPushing);
@@ -90,7 +92,6 @@ void CharacterMotor::updateAnimator(float dt) {
   animator->SetBool("IsRopeClimbing", onRope && std::abs(_ropeClimb) > kRopeClimbing);
   animator->SetFloat("Climb", _ropeClimb);
 
-  const float heading = transform().eulerAngles().y;
   animator->SetFloat("Turn", DeltaAngle(heading, WalkAngle()) / 180.0f);
 
   animator->SetBool("ComboBreak", _wantsToBreakCombo);
