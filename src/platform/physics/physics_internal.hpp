@@ -98,23 +98,6 @@ struct EntryList {
   }
 };
 
-/// One transform between a collider and its body, as last multiplied in (see PhysicsWorld::Impl::fitInBody).
-struct ChainLink {
-  const Transform* transform = nullptr;
-  Vec3 position{0};
-  Quat rotation{1, 0, 0, 0};
-  Vec3 scale{1};
-  Mat4 product{1};  ///< this link's matrix times every link below it
-};
-
-/// What a collider's fit in its body's frame is made from: the frame and the collider's own size fields.
-struct FitInputs {
-  Mat4 frame{0};
-  Vec3 center{0}, size{0};
-  float radius = 0, height = 0;
-  int direction = -1;
-};
-
 /// Queued in PhysicsWorld::Impl::movedColliders when its transform moves.
 struct ColliderEntry : TransformWatch {
   Collider* collider = nullptr;
@@ -127,10 +110,6 @@ struct ColliderEntry : TransformWatch {
   ShapeFit local;             ///< in the body's frame (its object's position and rotation), or the world's
   ShapeFit world;             ///< in the world, as of the last sync
   ShapeFit built;             ///< the local fit `shape` was made from (its dimensions may lag by a tolerance)
-  std::vector<ChainLink> chain;  ///< from its object up to its body's (excluded), for fitInBody
-  FitInputs fitInputs;           ///< the inputs of the last fitInBody, when `fitted`
-  ShapeFit fitOutput;            ///< and what it gave
-  bool fitted = false;
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;
@@ -261,10 +240,6 @@ struct PhysicsWorld::Impl {
   void placeColliders(physics_detail::BodyEntry& b, Vec3 position, Quat rotation);
   void placeObject(physics_detail::ColliderEntry& e);
   void refit(physics_detail::ColliderEntry& e);
-  /// The collider's fit in its body's frame. The hierarchy between them is multiplied again only from the
-  /// first transform up that changed, and the fit is made again only when its inputs changed: the same
-  /// products in the same order, so the same numbers, without the work when only the body moved.
-  physics_detail::ShapeFit fitInBody(physics_detail::ColliderEntry& e, const physics_detail::BodyEntry& b);
   void applyDynamics(physics_detail::BodyEntry& b);
   void bodyFrame(const physics_detail::BodyEntry& b, Vec3& position, Quat& rotation) const;
   void removeBodyEntry(physics_detail::BodyEntry& b);

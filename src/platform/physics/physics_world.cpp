@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace lb {
 
@@ -101,31 +100,12 @@ int depthOf(const Transform& t) {
   return d;
 }
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-bool sameInputs(const FitInputs& a, const FitInputs& b) {
-  return sameBits(a.frame, b.frame) && sameBits(a.center, b.center) && sameBits(a.size, b.size) &&
-         sameBits(a.radius, b.radius) && sameBits(a.height, b.height) && a.direction == b.direction;
-}
-
-FitInputs fitInputsOf(const Collider& c, const Mat4& frame) {
-  FitInputs in;
-  in.frame = frame;
-  if (c.shapeKind() == ColliderShape::Capsule) {
-    const auto& cc = static_cast<const CapsuleCollider&>(c);
-    in.center = cc.center;
-    in.radius = cc.radius;
-    in.height = cc.height;
-    in.direction = cc.direction;
-  } else {
-    const auto& b = static_cast<const BoxCollider&>(c);
-    in.center = b.center;
-    in.size = b.size;
-  }
-  return in;
+/// The collider object's local space in its body's frame: the hierarchy between them, and the body's scale.
+Mat4 relativeMatrix(const Transform& collider, const Transform& body) {
+  Mat4 m(1);
+  for (const Transform* t = &collider; t && t != &body; t = t->parent())
+    m = TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+  return glm::scale(Mat4(1), body.lossyScale()) * m;
 }
 
 /// Active itself and not below anything on the way out (a parent being deactivated or destroyed).
@@ -307,7 +287,7 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e, BodyEntry* owner) {
   e.layer = c.gameObject().layer();
   remember(e);
   if (owner) {
-    e.local = fitInBody(e, *owner);
+    e.local = fitCollider(c, relativeMatrix(*e.transform, *owner->transform));
     Vec3 p;
     Quat q;
     bodyFrame(*owner, p, q);
@@ -379,7 +359,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderEntry& e) {
 /// Recomputes where the collider is and how big, from its fields and transforms.
 void PhysicsWorld::Impl::refit(ColliderEntry& e) {
   if (BodyEntry* b = e.body) {
-    ShapeFit local = fitInBody(e, *b);
+    ShapeFit local = fitCollider(*e.collider, relativeMatrix(*e.transform, *b->transform));
     if (!(local == e.local)) {
       bool resized = !local.sameDimensions(e.built);
       e.local = local;
@@ -398,38 +378,6 @@ void PhysicsWorld::Impl::refit(ColliderEntry& e) {
   e.local = e.world = w;
   if (resized) rebuildShape(e);
   placeObject(e);
-}
-
-ShapeFit PhysicsWorld::Impl::fitInBody(ColliderEntry& e, const BodyEntry& b) {
-  // The collider object's local space in the body's frame: the hierarchy between them, multiplied from the
-  // collider up, then the body's scale. A link whose fields and everything below are as before keeps its product.
-  std::vector<ChainLink>& chain = e.chain;
-  Mat4 m(1);
-  size_t k = 0;
-  bool same = true;
-  for (const Transform* t = e.transform; t && t != b.transform; t = t->parent(), ++k) {
-    const Vec3 p = t->localPosition(), s = t->localScale();
-    const Quat q = t->localRotation();
-    if (same && k < chain.size()) {
-      const ChainLink& l = chain[k];
-      if (l.transform == t && sameBits(l.position, p) && sameBits(l.rotation, q) && sameBits(l.scale, s)) {
-        m = l.product;
-        continue;
-      }
-    }
-    same = false;
-    m = TRS(p, q, s) * m;
-    if (k == chain.size()) chain.emplace_back();
-    chain[k] = {t, p, q, s, m};
-  }
-  chain.resize(k);
-  FitInputs in = fitInputsOf(*e.collider, glm::scale(Mat4(1), b.transform->lossyScale()) * m);
-  if (!e.fitted || !sameInputs(in, e.fitInputs)) {
-    e.fitInputs = in;
-    e.fitted = true;
-    e.fitOutput = fitCollider(*e.collider, in.frame);
-  }
-  return e.fitOutput;
 }
 
 void PhysicsWorld::Impl::placeObject(ColliderEntry& e) {
