@@ -4,7 +4,7 @@
 // shipped enemy prefab, with CharacterSleep switched off (no player is near, so they would all sleep), at
 // N = 50, 200 and 800, in the headless game world the executable makes.
 //
-// Each case warms up for 60 frames, then times 600 frames of 1/60 s (500 fixed steps of 0.02 s). Counters:
+// Each case warms up for 240 frames, then times 600 frames of 1/60 s (500 fixed steps of 0.02 s). Counters:
 // `us/char-step` (frame time per character per fixed step), `allocs/frame`, `realtime_x` (simulated seconds per
 // wall second). After the cases a table gives the same per character-step with an empty world's step taken
 // off (as the peer script does) and the growth of that cost from N=50 to N=200 and to N=800.
@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWarmupFrames = 60;
+constexpr int kWarmupFrames = 240;  // 4 s: past one effect lifetime, so the pools hold their working size
 constexpr int kTimedFrames = 600;
 constexpr double kStepsPerFrame = 50.0 / 60.0;  // 0.02 s fixed steps in 1/60 s frames
 

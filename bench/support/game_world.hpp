@@ -17,6 +17,7 @@
 #include "platform/services/preferences.hpp"
 #include "platform/services/service_settings.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "presentation/effect_pool.hpp"
 
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ inline std::unique_ptr<World> MakeGame(const std::filesystem::path& dataDir, int
   world->service<AudioSystem>().configure(audio);
   world->service<RenderService>().setHeadless(true);
   world->service<RenderService>().setGroundProbe(SolidGroundProbe(world->service<PhysicsWorld>()));
+  world->service<EffectPool>();
   for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world->layers()))
     std::fprintf(stderr, "%s\n", problem.c_str());
   world->service<Preferences>().SetInt("level", level);

@@ -12,6 +12,7 @@
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/service_settings.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "presentation/effect_pool.hpp"
 
 namespace lb {
 
@@ -30,6 +31,8 @@ std::vector<std::string> SetUpWorld(World& world, const Options& options) {
   audio.assetsRoot = Assets::root();
   world.service<AudioSystem>().configure(audio);
   world.service<RenderService>().setGroundProbe(SolidGroundProbe(world.service<PhysicsWorld>()));
+  // Before the first scene, so that it hears of every load and warms the effects the scene can need.
+  world.service<EffectPool>();
   return ApplyLayerSettings(Assets::root() / "settings/layers.json", world.layers());
 }
 

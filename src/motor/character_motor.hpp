@@ -87,6 +87,10 @@ class CharacterMotor : public CharacterAgent {
   ClimbingSettings Climbing = ClimbingSettings::Default();
   IKSettings IK = IKSettings::Default();
 
+  /// Least game seconds between two "OnStep" messages, and between two "OnLand"s (effects size their pools by it).
+  static constexpr float kStepInterval = 0.2f;
+  static constexpr float kLandMessageGap = 0.2f;
+
   CharacterMotor();
   ~CharacterMotor() override;
 

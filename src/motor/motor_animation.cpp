@@ -20,7 +20,6 @@ constexpr float kWalkDampTime = 0.05f;     // s: "Walk" eases toward the input s
 constexpr float kFootChangeLow = 0.2f;     // cycle phases where the leading foot changes
 constexpr float kFootChangeHigh = 0.7f;
 constexpr float kStepSpeed = 1;            // units/s of horizontal speed below which no footstep sounds
-constexpr float kStepInterval = 0.2f;      // s: least time between two "OnStep" messages
 constexpr float kJumpLegHold = 0.5f;       // s after a landing during which "JumpLeg" keeps its take-off value
 constexpr float kRopeClimbing = 0.1f;      // rope climb value above which the climbing state plays
 constexpr float kFullSwingAngle = 30;      // degrees of rope swing that read as a full "Swing"

@@ -28,7 +28,6 @@ namespace {
 constexpr float kProbeLift = 0.1f;        // probes start this far above the feet
 constexpr float kFlatGround = 0.99f;      // up · normal above this reads as flat (about 8.1°)
 constexpr float kRadToDeg = 57.29578f;
-constexpr float kLandMessageGap = 0.2f;   // seconds between two "OnLand"s
 constexpr float kSlopeProbeAhead = 0.1f;  // the slope confirmation ray starts this far ahead
 constexpr float kLowObstacle = 0.3f;      // obstacle probes, as fractions of the capsule centre height
 constexpr float kHighObstacle = 0.9f;

@@ -1,6 +1,7 @@
 #include "presentation/character_effects.hpp"
 
 #include "characters/character.hpp"
+#include "motor/character_motor.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/world.hpp"
 #include "presentation/effect_pool.hpp"
@@ -25,10 +26,24 @@ LB_REGISTER_COMPONENT(CharacterEffects) {
   type.method<&CharacterEffects::OnHit>("OnHit");
 }
 
-void CharacterEffects::Awake() {
-  EffectPool& pool = world().service<EffectPool>();
-  for (const Ref<GameObject>* t : {&BigLand, &SmallLand, &Step, &Hit}) pool.Warm(*t);
+namespace {
+// What one character can have alive at once: the motor spaces its steps and its landings (either kind of dust
+// may be every one of them); hits and slides have no such bound, so they get a working number.
+constexpr int kSteps = AliveAtOnce(CharacterMotor::kStepInterval);
+constexpr int kLandings = AliveAtOnce(CharacterMotor::kLandMessageGap);
+constexpr int kHits = 4;
+constexpr int kSlides = 4;  // the plume in use and those released, lingering 4 s
+}  // namespace
+
+void CharacterEffects::WarmPools(EffectPool& pool) {
+  pool.Warm(BigLand, kLandings);
+  pool.Warm(SmallLand, kLandings);
+  pool.Warm(Step, kSteps);
+  pool.Warm(Hit, kHits);
+  pool.Warm(Slide, kSlides);
 }
+
+void CharacterEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>()); }
 
 void CharacterEffects::OnLand(float speed) {
   SpawnEffect(world(), speed >= BigLandThreshold ? BigLand : SmallLand, transform().position());
@@ -39,7 +54,7 @@ void CharacterEffects::OnStep(Vec3 position) { SpawnEffect(world(), Step, positi
 void CharacterEffects::OnHit(const lb::Hit& hit) { SpawnEffect(world(), Hit, hit.Position); }
 
 void CharacterEffects::OnSlide(Vec3 position) {
-  if (!_slide) _slide = CloneEffect(world(), Slide, position);
+  if (!_slide) _slide = world().service<EffectPool>().Take(Slide, position);
   if (GameObject* slide = _slide.get()) slide->transform().setPosition(position);
   _slideCounter = kSlideFrames;
 }
@@ -48,7 +63,7 @@ void CharacterEffects::Update() {
   if (_slideCounter <= 0) {
     if (GameObject* slide = _slide.get()) {
       if (auto* audio = slide->GetComponent<AudioSource>()) audio->Stop();
-      world().Destroy(slide, kSlideLinger);
+      world().service<EffectPool>().Release(*slide, kSlideLinger);
       _slide = nullptr;
     }
   }

@@ -1,14 +1,16 @@
 #pragma once
 // A character's dust, footsteps, slide plume and hit sparks: answers the motor's "OnLand", "OnStep" and
-// "OnSlide" and the weapons' "OnHit" by cloning effect templates (objects of particles and sound).
+// "OnSlide" and the weapons' "OnHit" with copies of effect templates (objects of particles and sound) taken from
+// their pools, which each character warms with what it can have alive at once when it wakes.
 
 #include "platform/core/component.hpp"
+#include "presentation/effect_pool.hpp"
 
 namespace lb {
 
 struct Hit;
 
-class CharacterEffects : public Component {
+class CharacterEffects : public Component, public EffectPoolUser {
   LB_COMPONENT(CharacterEffects)
  public:
   Ref<GameObject> BigLand;        ///< template for a hard landing
@@ -26,6 +28,8 @@ class CharacterEffects : public Component {
   void OnSlide(Vec3 position);
   /// "OnHit": sparks where the blow landed.
   void OnHit(const lb::Hit& hit);
+  /// Landings and steps: as many as the motor's spacing of them lets be alive at once; hits and slides: a few.
+  void WarmPools(EffectPool& pool) override;
 
  protected:
   void Awake() override;

@@ -17,11 +17,10 @@ LB_REGISTER_COMPONENT(EffectBurst) {
 
 void EffectBurst::Awake() {
   const Transform& root = transform();
-  _pieces.reserve(root.childCount());
-  for (size_t i = 0; i < root.childCount(); ++i) {
+  _pieceCount = std::min(root.childCount(), kMaxPieces);
+  for (size_t i = 0; i < _pieceCount; ++i) {
     Transform* child = root.GetChild(i);
-    _pieces.push_back({&child->gameObject(), child->localPosition(), child->localScale(),
-                       Normalized(child->localPosition())});
+    _pieces[i] = {&child->gameObject(), child->localPosition(), child->localScale(), Normalized(child->localPosition())};
   }
 }
 
@@ -36,7 +35,8 @@ void EffectBurst::Update() {
   const float phase = Loop ? std::fmod(_age, Lifetime) / Lifetime : std::min(_age / Lifetime, 1.0f);
   // Quick out, slow finish: the distance covered eases out like a puff losing its push.
   const float travelled = Lifetime * (phase - 0.5f * phase * phase);
-  for (const Piece& piece : _pieces) {
+  for (size_t i = 0; i < _pieceCount; ++i) {
+    const Piece& piece = _pieces[i];
     GameObject* object = piece.object.get();
     if (!object) continue;
     Transform& t = object->transform();

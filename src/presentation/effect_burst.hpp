@@ -5,7 +5,7 @@
 
 #include "platform/core/component.hpp"
 
-#include <vector>
+#include <array>
 
 namespace lb {
 
@@ -24,11 +24,15 @@ class EffectBurst : public Component {
   void Update() override;
 
  private:
+  /// Pieces a burst moves; more children than this stand still (a pooled effect wakes for its first use in a
+  /// frame of play, so its Awake keeps to fixed storage).
+  static constexpr size_t kMaxPieces = 24;
   struct Piece {
     Ref<GameObject> object;
     Vec3 start{0}, scale{1}, direction{0};
   };
-  std::vector<Piece> _pieces;  ///< filled when the effect is made
+  std::array<Piece, kMaxPieces> _pieces;  ///< the first `_pieceCount` filled when the effect wakes
+  size_t _pieceCount = 0;
   float _age = 0;
 };
 

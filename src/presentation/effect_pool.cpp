@@ -1,8 +1,21 @@
 #include "presentation/effect_pool.hpp"
 
+#include "platform/render/render_service.hpp"
+
+#include <algorithm>
+#include <limits>
+
 namespace lb {
 
 namespace {
+
+constexpr double kHeld = std::numeric_limits<double>::infinity();
+
+/// Room for `n` entries, growing by doubling so that warming one copy at a time stays linear.
+template <class T>
+void makeRoom(std::vector<T>& list, size_t n) {
+  if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+}
 
 /// Puts the copy's tree back as the template's tree stands (an effect moves and shrinks its pieces). False when
 /// the two trees no longer match (something added or removed objects): the copy is not used again.
@@ -24,6 +37,12 @@ bool restore(GameObject& copy, const GameObject& original) {
 
 }  // namespace
 
+void EffectPoolUser::WarmPoolsOnce(EffectPool& pool) {
+  if (_counted) return;
+  _counted = true;
+  WarmPools(pool);
+}
+
 GameObject& EffectPool::holder() {
   if (GameObject* h = _holder.get()) return *h;
   // Inactive, so the copies below it sleep; hidden, so no find or dump meets them; it survives scene loads.
@@ -37,7 +56,7 @@ GameObject& EffectPool::holder() {
 EffectPool::Pool* EffectPool::poolOf(GameObject& effectTemplate) {
   for (Pool& p : _pools)
     if (p.effectTemplate.get() == &effectTemplate) return &p;
-  _pools.push_back({&effectTemplate, {}});
+  _pools.push_back({&effectTemplate, {}, 0, 0});
   return &_pools.back();
 }
 
@@ -45,12 +64,34 @@ void EffectPool::Warm(const Ref<GameObject>& effectTemplate, int count) {
   GameObject* original = effectTemplate.get();
   if (!original) return;
   Pool& pool = *poolOf(*original);
-  for (int i = 0; i < count; ++i) pool.idle.push_back(copyOf(*original));
+  pool.wanted += static_cast<size_t>(std::max(count, 0));
+  while (pool.copies < std::min(pool.wanted, kMaxWarmed)) pool.idle.push_back(copyOf(pool));
 }
 
-GameObject* EffectPool::copyOf(GameObject& original) {
-  GameObject* copy = _world.Clone(original, &holder());
+void EffectPool::sceneLoaded() {
+  for (Pool& pool : _pools) pool.wanted = 0;  // the users of the last scene are gone
+  std::vector<EffectPoolUser*> users;  // gathered first: warming makes objects
+  _world.ForEachObject([&](const GameObject& o) {
+    for (const auto& c : o.components())
+      if (auto* user = dynamic_cast<EffectPoolUser*>(c.get())) users.push_back(user);
+  });
+  for (EffectPoolUser* user : users) {
+    user->_counted = true;
+    user->WarmPools(*this);
+  }
+  // The copies' renderers register when they wake in play: the renderer list makes room for them now.
+  if (auto* render = _world.findService<RenderService>()) render->ReserveRenderers();
+}
+
+GameObject* EffectPool::copyOf(Pool& pool) {
+  GameObject* copy = _world.Clone(*pool.effectTemplate.get(), &holder());
   copy->SetActive(true);  // it wakes when it leaves the inactive holder
+  // Every copy can be out or waiting at once: the lists have room for all of them before play needs it.
+  ++pool.copies;
+  makeRoom(pool.idle, pool.copies);
+  size_t all = 0;
+  for (const Pool& p : _pools) all += p.copies;
+  makeRoom(_live, all);
   return copy;
 }
 
@@ -60,13 +101,14 @@ GameObject* EffectPool::take(Pool& pool) {
     pool.idle.pop_back();
     if (copy && restore(*copy, *pool.effectTemplate.get())) return copy;
     if (copy) _world.Destroy(copy);
+    --pool.copies;
   }
-  return copyOf(*pool.effectTemplate.get());
+  return copyOf(pool);
 }
 
-void EffectPool::Spawn(const Ref<GameObject>& effectTemplate, Vec3 position, float lifetime) {
+GameObject* EffectPool::place(const Ref<GameObject>& effectTemplate, Vec3 position, double until) {
   GameObject* original = effectTemplate.get();
-  if (!original) return;
+  if (!original) return nullptr;
   Pool& pool = *poolOf(*original);
   GameObject* copy = take(pool);
   // The holder stands at the origin unturned, so local is world: placed first, then woken at the root.
@@ -74,7 +116,25 @@ void EffectPool::Spawn(const Ref<GameObject>& effectTemplate, Vec3 position, flo
   t.setLocalPosition(position);
   t.setLocalRotation(original->transform().rotation());
   t.SetParent(nullptr, false);
-  _live.push_back({copy, static_cast<size_t>(&pool - _pools.data()), _world.time().gameTime + lifetime});
+  _live.push_back({copy, static_cast<size_t>(&pool - _pools.data()), until});
+  return copy;
+}
+
+void EffectPool::Spawn(const Ref<GameObject>& effectTemplate, Vec3 position, float lifetime) {
+  place(effectTemplate, position, _world.time().gameTime + lifetime);
+}
+
+GameObject* EffectPool::Take(const Ref<GameObject>& effectTemplate, Vec3 position) {
+  return place(effectTemplate, position, kHeld);
+}
+
+void EffectPool::Release(GameObject& copy, float after) {
+  for (Live& l : _live)
+    if (l.object.get() == &copy) {
+      l.until = _world.time().gameTime + after;
+      return;
+    }
+  _world.Destroy(&copy, after);
 }
 
 size_t EffectPool::idleCount() const {
@@ -90,7 +150,10 @@ void EffectPool::endFrame() {
   for (size_t i = 0; i < _live.size(); ++i) {
     Live& l = _live[i];
     GameObject* copy = l.object.get();
-    if (!copy || copy->isDestroyed()) continue;  // destroyed in the scene (a scene load): nothing comes back
+    if (!copy || copy->isDestroyed()) {  // destroyed in the scene (a scene load): nothing comes back
+      --_pools[l.pool].copies;
+      continue;
+    }
     if (l.until > now) {
       _live[kept++] = l;
       continue;
@@ -98,8 +161,12 @@ void EffectPool::endFrame() {
     copy->transform().SetParent(&holder().transform(), false);
     copy->renewHandle();  // what still refers to it now reads none, as for a destroyed object
     Pool& pool = _pools[l.pool];
-    if (pool.effectTemplate) pool.idle.push_back(copy);
-    else _world.Destroy(copy);
+    if (pool.effectTemplate) {
+      pool.idle.push_back(copy);
+    } else {
+      _world.Destroy(copy);
+      --pool.copies;
+    }
   }
   _live.resize(kept);
   // Templates that went (a scene's own, at a scene load) take their waiting copies with them.
@@ -107,6 +174,7 @@ void EffectPool::endFrame() {
     if (!pool.effectTemplate && !pool.idle.empty()) {
       for (const Ref<GameObject>& copy : pool.idle)
         if (GameObject* o = copy.get()) _world.Destroy(o);
+      pool.copies -= pool.idle.size();
       pool.idle.clear();
     }
 }

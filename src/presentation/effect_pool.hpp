@@ -9,8 +9,13 @@
 // rotation and scale, fresh transforms below it, its components enabled again (OnEnable, but not Awake or Start a
 // second time), and, when its time is up, gone from the roots, finds and the dump, with every Ref to it reading
 // none. Effect components restart in OnEnable (EffectBurst, AudioSource with playOnAwake) and never change their
-// own fields. A pool holds one copy per `Warm` from load on and grows to its working size (about one lifetime's
-// worth of spawns) in the first seconds of play; from then on a spawn makes nothing.
+// own fields.
+//
+// Sizing: every user (`EffectPoolUser`) in a scene just loaded, awake or not yet (an ambush waiting inactive),
+// asks for as many copies as it can have alive at once (`Warm`); so does a user made later, when it wakes. A pool
+// makes copies until it holds what its users ask for, up to `kMaxWarmed`. Pools outlive scene loads with their
+// templates, so a level played again makes nothing. A pool short of a copy in play makes one (a crowd beyond that
+// many users grows its pools in its first seconds).
 
 #include "platform/core/handle.hpp"
 #include "platform/core/world.hpp"
@@ -19,26 +24,58 @@
 
 namespace lb {
 
+class EffectPool;
+
+/// A component that spawns pooled effects.
+class EffectPoolUser {
+ public:
+  virtual ~EffectPoolUser() = default;
+  /// Asks the pool (`Warm`) for the copies this user can have alive at once.
+  virtual void WarmPools(EffectPool& pool) = 0;
+
+ protected:
+  /// For its Awake: warms unless the scene load it came with has counted it already.
+  void WarmPoolsOnce(EffectPool& pool);
+
+ private:
+  friend class EffectPool;
+  bool _counted = false;
+};
+
 class EffectPool : public WorldService {
  public:
+  /// Copies of one template that warming makes at most; users beyond that share them and the pool grows in play.
+  static constexpr size_t kMaxWarmed = 256;
+
   explicit EffectPool(World& world) : _world(world) {}
 
-  /// Adds `count` copies of the template to those waiting (effects components warm theirs when they are made).
-  void Warm(const Ref<GameObject>& effectTemplate, int count = 1);
+  /// A user asks for `count` copies of the template: the pool makes copies until it holds what all its users
+  /// ask for, as far as `kMaxWarmed` allows. Nothing when the template is unset.
+  void Warm(const Ref<GameObject>& effectTemplate, int count);
   /// A copy of the template at the scene root at `position`, with the template's rotation and scale, active; it
   /// goes back into the pool `lifetime` seconds of game time later. Nothing when the template is unset.
   void Spawn(const Ref<GameObject>& effectTemplate, Vec3 position, float lifetime);
+  /// A copy as `Spawn` makes it, kept until `Release` (the slide plume); null when the template is unset.
+  /// Transient pointer.
+  GameObject* Take(const Ref<GameObject>& effectTemplate, Vec3 position);
+  /// A copy from `Take` goes back `after` seconds of game time from now, as a destruction that late would; an
+  /// object the pool did not hand out is destroyed that late instead.
+  void Release(GameObject& copy, float after);
   /// Copies waiting unused, and copies out in the scene (tests and benchmarks).
   size_t idleCount() const;
   size_t liveCount() const { return _live.size(); }
 
   /// Takes back the effects whose time is up; forgets pools whose template is gone.
   void endFrame() override;
+  /// Asks every user in the world, awake or not, what it needs, and makes the copies.
+  void sceneLoaded() override;
 
  private:
   struct Pool {
     Ref<GameObject> effectTemplate;
     std::vector<Ref<GameObject>> idle;
+    size_t copies = 0;  ///< waiting or out
+    size_t wanted = 0;  ///< what its users ask for (counted again at each scene load)
   };
   struct Live {
     Ref<GameObject> object;
@@ -48,7 +85,8 @@ class EffectPool : public WorldService {
   Pool* poolOf(GameObject& effectTemplate);
   GameObject& holder();
   GameObject* take(Pool& pool);
-  GameObject* copyOf(GameObject& original);
+  GameObject* copyOf(Pool& pool);
+  GameObject* place(const Ref<GameObject>& effectTemplate, Vec3 position, double until);
 
   World& _world;
   Ref<GameObject> _holder;

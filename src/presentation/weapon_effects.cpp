@@ -21,11 +21,17 @@ LB_REGISTER_COMPONENT(WeaponEffects) {
   type.method<&WeaponEffects::OnFinishAttack>("OnFinishAttack");
 }
 
-void WeaponEffects::Awake() {
-  EffectPool& pool = world().service<EffectPool>();
-  pool.Warm(Hit);
-  pool.Warm(Attack);
+namespace {
+// A working number per weapon: swings and the hits they land are spaced by the attacks' animations.
+constexpr int kAliveAtOnce = 4;
+}  // namespace
+
+void WeaponEffects::WarmPools(EffectPool& pool) {
+  pool.Warm(Hit, kAliveAtOnce);
+  pool.Warm(Attack, kAliveAtOnce);
 }
+
+void WeaponEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>()); }
 
 void WeaponEffects::OnHitTarget(const lb::Hit& hit) {
   SpawnEffect(world(), Hit, hit.Position);

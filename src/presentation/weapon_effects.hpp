@@ -3,6 +3,7 @@
 // "OnAttack", "OnFinishAttack" and "OnHitTarget".
 
 #include "platform/core/component.hpp"
+#include "presentation/effect_pool.hpp"
 
 namespace lb {
 
@@ -10,7 +11,7 @@ struct Attack;
 struct Hit;
 class Trail;
 
-class WeaponEffects : public Component {
+class WeaponEffects : public Component, public EffectPoolUser {
   LB_COMPONENT(WeaponEffects)
  public:
   Ref<GameObject> Hit;          ///< template where a blow of this weapon lands
@@ -26,6 +27,8 @@ class WeaponEffects : public Component {
   void OnInitiateAttack();
   /// "OnFinishAttack": the trail fades out.
   void OnFinishAttack();
+  /// A few sparks and swings at once: the attacks' animations space them.
+  void WarmPools(EffectPool& pool) override;
 
  protected:
   void Awake() override;

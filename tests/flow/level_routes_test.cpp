@@ -1,10 +1,13 @@
 // Every level plays through along its recorded route (tests/flow/routes/levelNN.input, scripted input from the
 // level's first frame): the route reaches the goal, the level completes, and on the way the route did what the
-// level is about (the table below). A level changed under its route fails here: make the route again.
+// level is about (the table below), and its effects and sounds allocate nothing in steady frames
+// (steady_allocations.hpp says which frames those are). A level changed under its route fails here: make the
+// route again.
 //
 // Routes are made from designer hints (routes/levelNN.hints or .steps) by tools/routes/route_hints.
 
 #include "flow_fixture.hpp"
+#include "steady_allocations.hpp"
 
 #include "characters/character_inventory.hpp"
 #include "motor/character_motor.hpp"
@@ -163,7 +166,11 @@ class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRo
   }
 };
 
-TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevel) {
+/// Where steady frames must not allocate: the effects (made at load by their pools) and the sounds (made at load
+/// from every sound field). Script routines, physics pair lists, trail meshes and health bars still do.
+const std::vector<std::string> kAllocationFree = {"Effect", "AudioSystem", "AudioSource"};
+
+TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevelWithoutAllocatingEffectsOnTheWay) {
   const RouteRow& row = GetParam();
   startLevel(row.level);
   InputScript route;
@@ -171,10 +178,13 @@ TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevel) {
   ASSERT_TRUE(InputScript::Load(routePath(row.level, "input"), route, errors)) << (errors.empty() ? "" : errors[0]);
   const uint64_t last = route.events().empty() ? 0 : route.events().back().frame;
   world.service<Input>().playScript(std::move(route));
-  while (!LevelCompleted(world) && world.time().frameCount < last + 10 * 60) world.step();
+  SteadyAllocations allocations(world, "Hero", LevelCompleted, kAllocationFree);
+  while (!LevelCompleted(world) && world.time().frameCount < last + 10 * 60) allocations.step();
   ASSERT_TRUE(LevelCompleted(world)) << "the route ends with the hero at "
                                      << world.Find("Hero")->transform().position().x;
   EXPECT_EQ(row.check(world), "") << "the route must have " << row.must;
+  EXPECT_EQ(allocations.reported(), 0u) << "effects or sounds allocated in steady frames of play:\n"
+                                        << allocations.report();
   run(2.5f);
   EXPECT_EQ(prefs().GetInt("level"), row.level == LevelManager::kLastLevel + 1 ? 0 : row.level) << "completed";
 }

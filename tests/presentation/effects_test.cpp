@@ -224,7 +224,7 @@ TEST_F(EffectScene, AnEffectComesBackFromItsPoolFreshAndASteadyStreamAllocatesNo
   auto* fx = hero->AddComponent<CharacterEffects>();
   fx->Step = puff;
   EffectPool& pool = world.service<EffectPool>();
-  pool.Warm(puff);
+  pool.Warm(puff, 1);
 
   hero->SendMessage("OnStep", Vec3(1, 0, 0));
   ASSERT_EQ(clones("Puff").size(), 1u);

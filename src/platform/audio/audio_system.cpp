@@ -21,6 +21,31 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 
 AudioSystem::AudioSystem(World& world) : _world(world) { _settings.assetsRoot = LB_DEFAULT_ASSETS_DIR; }
 
+void AudioSystem::makeClipsOf(const void* value, const ValueType& type, bool sound) {
+  switch (type.kind) {
+    case ValueKind::Asset:
+      if (sound) clip(*static_cast<const AssetPath*>(value));
+      break;
+    case ValueKind::Record:
+      for (const FieldInfo& f : type.fields) makeClipsOf(f.get(value), *f.type, f.assetKind == "sound");
+      break;
+    case ValueKind::List:
+      for (size_t i = 0, n = type.size(value); i < n; ++i)
+        makeClipsOf(type.at(const_cast<void*>(value), i), *type.element, sound);
+      break;
+    default: break;
+  }
+}
+
+void AudioSystem::sceneLoaded() {
+  _world.ForEachObject([&](const GameObject& o) {
+    for (const auto& c : o.components())
+      for (const ComponentType* t = &c->componentType(); t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+          makeClipsOf(f.get(static_cast<const Component*>(c.get())), *f.type, f.assetKind == "sound");
+  });
+}
+
 AudioSystem::~AudioSystem() {
   StopAll();
   for (auto& [name, clip] : _clips)

@@ -4,8 +4,8 @@
 // run for their clip's length and end; `isPlaying` answers alike) but nothing is heard: game logic never
 // depends on whether a device exists.
 //
-// Clips are measured when first named but only rendered once an output device is open: a silent world (headless
-// runs, tests) never pays for synthesising a tune nobody hears.
+// Clips are measured when first named (every sound field of a scene is named when it loads) but only rendered once
+// an output device is open: a silent world (headless runs, tests) never pays for synthesising a tune nobody hears.
 //
 // Time: voices run on the world's real time (not game time), so a hit pause or a paused game does not stretch
 // them, and a headless run with its virtual clock is deterministic.
@@ -91,6 +91,9 @@ class AudioSystem : public WorldService {
 
   /// Moves the listener and the sources' voices, applies volumes, ends finished voices. No allocation.
   void endFrame() override;
+  /// Makes the clip of every sound field in the scene and in the loaded templates, so that a first play during
+  /// the level reads and parses nothing.
+  void sceneLoaded() override;
 
  private:
   struct Voice {
@@ -115,6 +118,8 @@ class AudioSystem : public WorldService {
   void startVoice(int index, const AudioClip* clip, double now);
   VoiceParams paramsOf(const Voice& v, const AudioSource* source) const;
   void updateListener();
+  /// Makes the clips named by the sound fields of `value` (a field of `type`, or inside one) and below.
+  void makeClipsOf(const void* value, const ValueType& type, bool sound);
 
   World& _world;
   Settings _settings;

@@ -10,4 +10,10 @@ namespace lb {
 /// Heap allocations (every form of operator new) made by this process so far.
 size_t AllocationCount();
 
+/// Called on every counted allocation while set, with its size in bytes, on the allocating thread (to find out
+/// where code allocates: `allocation_trace.hpp`). Whatever the hook itself allocates is neither counted nor
+/// reported. Null switches it off.
+using AllocationHook = void (*)(size_t size);
+void SetAllocationHook(AllocationHook hook);
+
 }  // namespace lb

@@ -29,6 +29,8 @@ HandleId Handles::Create(Object* object) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    // Every slot may be free at once: releasing one never grows the list (pools renew handles in play).
+    if (t.free.capacity() < t.slots.size()) t.free.reserve(t.slots.capacity());
   }
   t.slots[index].object = object;
   ++t.live;

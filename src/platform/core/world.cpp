@@ -61,6 +61,8 @@ GameObject* World::BeginObject(std::string name, GameObject* parent) {
   o->_worldIndex = _objects.size();
   ++_objectCount;
   _objects.push_back(std::move(owned));
+  // Any object may become a root later (a pooled effect in play): the list has room for all of them.
+  if (_roots.capacity() < _objectCount) _roots.reserve(2 * _objectCount);
   if (parent) {
     o->_parent = parent;
     parent->_children.push_back(o);
@@ -155,6 +157,16 @@ GameObject* World::FindIncludingInactive(std::string_view name) const {
 // ---- lifecycle ---------------------------------------------------------------------------------------------------
 
 void World::componentAttached(Component& c) {
+  // The lists a component joins when it wakes have room for every component there is, so waking one (a pooled
+  // effect in play) allocates nothing; they grow here, while objects are being made.
+  ++_componentCount;
+  const size_t room = 2 * _componentCount;
+  if (_startQueue.capacity() < _componentCount) {
+    _startQueue.reserve(room);
+    _startBatch.reserve(room);
+  }
+  for (HookList& list : _hooks)
+    if (list.items.capacity() < room) list.items.reserve(2 * room);
   GameObject& o = c.gameObject();
   if (!o._activeInHierarchy) return;
   c._awoken = true;
@@ -248,17 +260,17 @@ void World::walk(int hook, Fn&& fn) {
 }
 
 void World::flushStarts() {
-  std::vector<Component*> batch;
   while (!_startQueue.empty()) {
-    batch.swap(_startQueue);
-    for (Component* c : batch) {
+    _startBatch.swap(_startQueue);
+    for (size_t i = 0; i < _startBatch.size(); ++i) {
+      Component* c = _startBatch[i];
       c->_pendingStart = false;
       if (c->_started || !c->isActiveAndEnabled()) continue;
       c->_started = true;
       c->Start();
       if (c->isActiveAndEnabled()) hookUp(*c);
     }
-    batch.clear();
+    _startBatch.clear();
   }
 }
 
@@ -306,6 +318,7 @@ void World::destroyComponentNow(Component& c) {
   StopRoutines(c);
   CancelInvokes(c);
   std::erase(_startQueue, &c);
+  _componentCount -= std::min<size_t>(_componentCount, 1);
   auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o._components.end()) o._components.erase(it);
 }
@@ -337,6 +350,7 @@ void World::destroyNow(GameObject& root) {
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
     o->_children.clear();
+    _componentCount -= std::min(_componentCount, o->_components.size());
     o->_components.clear();
     _objects[o->_worldIndex].reset();
     --_objectCount;
@@ -626,6 +640,10 @@ void World::stepFrame(double realSeconds) {
 void World::LoadScene(std::string name) {
   _pendingScene = std::move(name);
   _hasPendingScene = true;
+}
+
+void World::AnnounceSceneLoaded() {
+  for (size_t i = 0; i < _services.size(); ++i) _services[i].second->sceneLoaded();
 }
 
 void World::UnloadScene() {

@@ -10,7 +10,8 @@
 //   5. services' `animate` (animators posed, root motion measured);
 //   6. `LateUpdate` of all;
 //   7. services' `render` (3D, UI, immediate-mode labels through `runGuiHooks`);
-//   8. end of frame: routines waiting for it, due destructions, then a requested scene load.
+//   8. end of frame: routines waiting for it, due destructions, then a requested scene load (services hear of it
+//      through `sceneLoaded`).
 // Hooks may create, destroy, (de)activate objects and request scene loads at any point: lists being walked are
 // never changed under the walk (new entries wait for the next pass, removed ones are skipped).
 
@@ -42,6 +43,8 @@ class WorldService {
   virtual void animate() {}
   virtual void render() {}
   virtual void endFrame() {}
+  /// After a scene has been built, before its first frame (sounds and other assets it names can be made now).
+  virtual void sceneLoaded() {}
 };
 
 class World {
@@ -88,6 +91,10 @@ class World {
   GameObject* FindIncludingInactive(std::string_view name) const;
   /// The scene's roots in creation order (hidden ones, such as the asset registry's templates, are not among them).
   const std::vector<GameObject*>& roots() const { return _roots; }
+  /// Calls `fn(GameObject&)` on every object, in the scene or hidden, active or not (scans at a scene load); `fn`
+  /// must not create objects.
+  template <class Fn>
+  void ForEachObject(Fn&& fn) const;
   size_t objectCount() const { return _objectCount; }
 
   /// Every enabled, active component of type T in the world.
@@ -133,6 +140,8 @@ class World {
   void setSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
   /// Destroys, at once, everything that does not survive scene loads.
   void UnloadScene();
+  /// Tells every service that a scene has just been built (the scene loader calls it).
+  void AnnounceSceneLoaded();
 
   /// Counts re-parentings anywhere in the world: equal values mean no object changed parent in between (physics
   /// looks for a collider's body again only after one).
@@ -195,8 +204,10 @@ class World {
   std::vector<GameObject*> _roots;
   std::vector<GameObject*> _hiddenRoots;
   size_t _objectCount = 0;
+  size_t _componentCount = 0;
   HookList _hooks[4];
   std::vector<Component*> _startQueue;
+  std::vector<Component*> _startBatch;  // kept between frames so that queuing starts allocates nothing
   std::vector<std::unique_ptr<RoutineEntry>> _routines;
   std::vector<InvokeEntry> _invokes;
   RoutineId _nextRoutineId = 1;
@@ -230,6 +241,12 @@ T* World::findService() const {
   for (const auto& [type, s] : _services)
     if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
   return nullptr;
+}
+
+template <class Fn>
+void World::ForEachObject(Fn&& fn) const {
+  for (const auto& o : _objects)
+    if (o && !o->isDestroyed()) fn(*o);
 }
 
 template <class T>

@@ -123,6 +123,14 @@ Camera* RenderService::mainCamera() const {
 
 void RenderService::add(Camera* c) { _cameras.push_back(c); }
 void RenderService::remove(Camera* c) { removeFrom(_cameras, c); }
+void RenderService::ReserveRenderers() {
+  size_t count = 0;
+  _world.ForEachObject([&](const GameObject& o) {
+    for (const auto& c : o.components()) count += dynamic_cast<const MeshRenderer*>(c.get()) != nullptr;
+  });
+  if (_renderers.capacity() < count) _renderers.reserve(count);
+}
+
 void RenderService::add(MeshRenderer* r) {
   r->_serviceSlot = _renderers.size();
   _renderers.push_back(r);

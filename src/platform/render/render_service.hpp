@@ -127,6 +127,10 @@ class RenderService : public WorldService {
   /// A run that never opens a window (`--headless`): `render` then builds no draw lists, overlay or UI commands
   /// and runs no OnGUI. Off by default, so tests can read the overlay of a windowless world.
   void setHeadless(bool headless) { _headless = headless; }
+  /// Makes room in the renderer list for every MeshRenderer in the world, awake or not, so that one waking in
+  /// play (a pooled effect) allocates nothing. Runs after every scene load; call it after making many more.
+  void ReserveRenderers();
+  void sceneLoaded() override { ReserveRenderers(); }
 
   /// The static batches (scenery merged at load).
   const StaticBatches& staticBatches() const { return _statics; }

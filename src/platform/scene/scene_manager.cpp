@@ -49,6 +49,7 @@ bool SceneManager::loadFromLoader(const std::string& nameOrPath) {
   _activePath = path;
   _world.setSceneName(name);
   _lastErrors.clear();
+  _world.AnnounceSceneLoaded();
   return true;
 }
 
