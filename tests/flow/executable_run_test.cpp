@@ -41,7 +41,7 @@ TEST(FlowRun, FirstLaunchReachesAndFinishesLevelOne) {
     for (std::string line; std::getline(route, line);)
       if (!line.empty() && line[0] != '#') out << std::stol(line) + kLevelLoaded << line.substr(line.find(' ')) << "\n";
   }
-  auto r = testing::RunLedgeblade("--headless --frames 2700 --input " + input + " --dump " + dump);
+  auto r = testing::RunLedgeblade("--headless --frames 3100 --input " + input + " --dump " + dump);
   ::unsetenv("LEDGEBLADE_DATA_DIR");
   ASSERT_EQ(0, r.exitCode) << r.output;
   EXPECT_EQ(std::string::npos, r.output.find("warning")) << r.output;  // every scripted press found its button

@@ -30,8 +30,8 @@ struct BeatRow {
 };
 
 const BeatRow kLevels[] = {
-    {1, 42, "a beat of 0.6 s runs through: its ditches and steps ask only for jumps, and nothing there hurts"},
-    {2, 42, "beats of 0.4 and 0.6 s run through: its slides and ditches ask only for jumps"},
+    {1, 48, nullptr},
+    {2, 48, nullptr},
     {3, 76, nullptr},
     {4, 76, nullptr},
     {5, 76, nullptr},

@@ -114,8 +114,10 @@ RouteCheck pathAngle(float angle) {
 }
 
 const RouteRow kRoutes[] = {
-    {1, "taken 30 coins", coins(30)},
-    {2, "taken 35 coins and the secret pillar's", allOf({coins(35), secret(2)})},
+    {1, "taken 30 coins and turned back up onto the block under the goal's shelf",
+     allOf({coins(30), gone("Level1/TurnCoin4", "the turn-back block's coin")})},
+    {2, "taken 35 coins and the secret pillar's, and turned back up onto the block under the goal's shelf",
+     allOf({coins(35), secret(2), gone("Level2/TurnCoin4", "the turn-back block's coin")})},
     {3, "taken 55 coins, the secret shelf's and the health, and lit the second checkpoint",
      allOf({coins(55), secret(3), health(3), lit("Level3/Checkpoint2")})},
     {4, "beaten the three soldiers, raised the door with the crate on its switch, taken the secret shelf's coins and "
