@@ -32,7 +32,7 @@ struct BeatRow {
 const BeatRow kLevels[] = {
     {1, 48, nullptr},
     {2, 48, nullptr},
-    {3, 76, nullptr},
+    {3, 84, nullptr},
     {4, 76, nullptr},
     {5, 76, nullptr},
     {6, 82, nullptr},

@@ -118,8 +118,9 @@ const RouteRow kRoutes[] = {
      allOf({coins(30), gone("Level1/TurnCoin4", "the turn-back block's coin")})},
     {2, "taken 35 coins and the secret pillar's, and turned back up onto the block under the goal's shelf",
      allOf({coins(35), secret(2), gone("Level2/TurnCoin4", "the turn-back block's coin")})},
-    {3, "taken 55 coins, the secret shelf's and the health, and lit the second checkpoint",
-     allOf({coins(55), secret(3), health(3), lit("Level3/Checkpoint2")})},
+    {3, "taken 55 coins, the secret shelf's and the health, lit the second checkpoint and turned back up onto the "
+        "block under the goal's shelf",
+     allOf({coins(55), secret(3), health(3), lit("Level3/Checkpoint2"), gone("Level3/TurnCoin4", "the block's coin")})},
     {4, "beaten the three soldiers, raised the door with the crate on its switch, taken the secret shelf's coins and "
         "lit the second checkpoint (30 coins)",
      allOf({dead("Level4/Enemy1"), dead("Level4/Enemy2"), dead("Level4/Enemy3"), movedOut("Level4/Door"),
