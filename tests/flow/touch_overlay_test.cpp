@@ -40,8 +40,14 @@ TEST(TouchOverlay, ADesktopLevelShowsNoTouchControlsUntilATouchAndMobileShowsThe
   };
   std::string touch = (temp.path() / "touch.input").string();
   std::ofstream(touch) << "5 touch down 0 640 600\n7 touch up 0\n";  // a tap in the sky, above everything
+  // A scripted run keeps its focus: another test's window on the same display would pause an unscripted one, and a
+  // paused level hides the touch controls.
+  std::string focus = (temp.path() / "focus.input").string();
+  std::ofstream(focus) << "0 window focus\n";
   int gold[3] = {};
-  const Case cases[] = {{"desktop", ""}, {"mobile", "--mobile "}, {"desktop, touched", "--input " + touch + " "}};
+  const Case cases[] = {{"desktop", "--input " + focus + " "},
+                        {"mobile", "--mobile --input " + focus + " "},
+                        {"desktop, touched", "--input " + touch + " "}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i].name);
     std::string png = (temp.path() / ("shot" + std::to_string(i) + ".png")).string();
