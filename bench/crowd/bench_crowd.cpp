@@ -8,7 +8,9 @@
 // `us/char-step` (frame time per character per fixed step), `allocs/frame`, `realtime_x` (simulated seconds per
 // wall second). After the cases a table gives the same per character-step with an empty world's step taken
 // off (as the peer script does) and the growth of that cost from N=50 to N=200 and to N=800.
+// LB_TRACE_ALLOCS=N prints where the first N allocating timed frames of each case allocated.
 
+#include "platform/core/allocation_trace.hpp"
 #include "platform/core/world.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -102,12 +105,23 @@ void BM_Crowd(benchmark::State& state, const std::string& kind) {
   world->step(kWarmupFrames);
   size_t allocations = 0;
   double total = 0;
+  // LB_TRACE_ALLOCS=N: where the first N allocating timed frames allocated, on stderr (slows those frames).
+  const char* traceSetting = std::getenv("LB_TRACE_ALLOCS");
+  int traced = traceSetting ? std::atoi(traceSetting) : 0;
   for (auto _ : state) {
+    if (traced > 0) AllocationTrace::Start();
     size_t before = bench::AllocationCount();
     auto started = std::chrono::steady_clock::now();
     world->step();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    allocations += bench::AllocationCount() - before;
+    const size_t made = bench::AllocationCount() - before;
+    if (traced > 0 && AllocationTrace::Stop() > 0 && made > 0) {
+      --traced;
+      std::fprintf(stderr, "%s/%d frame %llu: %zu allocations\n", ShortName(kind).c_str(), count,
+                   static_cast<unsigned long long>(world->time().frameCount), made);
+      for (const std::string& where : AllocationTrace::Where(6)) std::fprintf(stderr, "    %s\n", where.c_str());
+    }
+    allocations += made;
     total += seconds;
     state.SetIterationTime(seconds);
   }

@@ -51,10 +51,19 @@ void Trail::SetMaterialOverride(const Material* material) {
 void Trail::Awake() {
   _points.reserve(kReservedPoints);
   const size_t curveSamples = 3 * (kReservedPoints - 1);
-  _vertices.reserve(2 * curveSamples);
-  _colors.reserve(2 * curveSamples);
-  _uv.reserve(2 * curveSamples);
-  _triangles.reserve(6 * curveSamples);
+  _vertices.resize(2 * curveSamples);
+  _colors.resize(2 * curveSamples);
+  _uv.resize(2 * curveSamples);
+  _triangles.resize(6 * curveSamples);
+  // The mesh's own arrays take that size once now, so that a ribbon growing in play copies into room it has.
+  if ((_meshFilter = GetComponent<MeshFilter>())) {
+    Mesh& mesh = _meshFilter->mesh();
+    mesh.SetVertices(_vertices);
+    mesh.SetColors(_colors);
+    mesh.SetUVs(_uv);
+    mesh.SetTriangles(_triangles);
+    mesh.Clear();
+  }
 }
 
 void Trail::Update() {

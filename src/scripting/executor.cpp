@@ -162,7 +162,7 @@ bool Executor::HasTargets(Command command) {
   return command == Command::Attack || command == Command::MoveTo || command == Command::SetParent;
 }
 
-Routine Executor::Run(GameObject* selfObject, GameObject* otherObject, std::vector<CommandDesc> commands) {
+Routine Executor::Run(GameObject* selfObject, GameObject* otherObject, const std::vector<CommandDesc>& commands) {
   // Held as handles across waits: either object may be destroyed meanwhile and then reads as none.
   const Ref<GameObject> self = selfObject, other = otherObject;
   World& world = selfObject ? selfObject->world() : otherObject ? otherObject->world() : *World::current();

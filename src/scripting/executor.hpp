@@ -19,9 +19,10 @@ namespace Executor {
 bool HasObjects(Command command);
 /// Whether the command reads its `Target` descriptor (Attack, MoveTo and SetParent).
 bool HasTargets(Command command);
-/// A routine, not yet started, that runs `commands` (copied) for the trigger object `self` set off by `other`
-/// (either may be none). Start it on the component that owns it.
-Routine Run(GameObject* self, GameObject* other, std::vector<CommandDesc> commands);
+/// A routine, not yet started, that runs `commands` for the trigger object `self` set off by `other` (either may be
+/// none). Start it on the component that holds `commands`: the list is read in place (a routine stops with its
+/// owner, so the list outlives it), and an edit of it while the routine waits is seen from the next command on.
+Routine Run(GameObject* self, GameObject* other, const std::vector<CommandDesc>& commands);
 }  // namespace Executor
 
 }  // namespace lb
