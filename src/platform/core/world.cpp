@@ -166,7 +166,7 @@ void World::componentAttached(Component& c) {
     _startBatch.reserve(room);
   }
   for (HookList& list : _hooks)
-    if (list.items.capacity() < room) list.items.reserve(2 * room);
+    if (list.items.capacity() < _componentCount) list.items.reserve(room);
   GameObject& o = c.gameObject();
   if (!o._activeInHierarchy) return;
   c._awoken = true;
