@@ -38,7 +38,7 @@ const BeatRow kLevels[] = {
     {6, 82, nullptr},
     {7, 80, nullptr},
     {8, 80, nullptr},
-    {9, 76, "every beat here runs past both ambushes and the brute to the goal, in 40-60 s"},
+    {9, 76, nullptr},
     {10, 78, nullptr},
     {11, 78, nullptr},
 };
