@@ -425,8 +425,11 @@ void CharacterMotor::LateUpdate() {
 }
 
 float CharacterMotor::lateDeltaTime() const {
-  if (auto* characterTime = GetComponent<CharacterTime>(); characterTime && characterTime->isActiveAndEnabled())
-    return characterTime->DeltaTime();
+  if (_characterTimeAt != gameObject().componentChanges()) {
+    _characterTimeAt = gameObject().componentChanges();
+    _characterTime = GetComponent<CharacterTime>();
+  }
+  if (_characterTime && _characterTime->isActiveAndEnabled()) return _characterTime->DeltaTime();
   return time().deltaTime();
 }
 

@@ -33,6 +33,7 @@ namespace lb {
 
 class Animator;
 class CapsuleCollider;
+class CharacterTime;
 class Collider;
 class Edge;
 class OnAction;
@@ -360,6 +361,9 @@ class CharacterMotor : public CharacterAgent {
   const ComponentType* _trailType = nullptr;
   const MethodInfo* _trailShow = nullptr;
   const MethodInfo* _trailHide = nullptr;
+  // not state: the object's CharacterTime, looked up again only when its components change
+  mutable CharacterTime* _characterTime = nullptr;
+  mutable uint32_t _characterTimeAt = 0;  ///< the object's componentChanges() at the lookup (0: none yet)
 };
 
 }  // namespace lb

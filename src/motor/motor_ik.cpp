@@ -125,19 +125,23 @@ void CharacterMotor::updateIK(float dt) {
         rightHand ? b + u * kHandSpread - w * kHandAcross - rightHand->transform().position() : Vec3(0);
   }
 
-  // 10. hand goals
-  const Vec3 leftGoal = leftHand ? leftHand->transform().position() + _relativeLeftHandPosition : Vec3(0);
-  const Vec3 rightGoal = rightHand ? rightHand->transform().position() + _relativeRightHandPosition : Vec3(0);
+  // 10. hand goals, worked out only for the steps below that use them (reading a hand's place makes the whole arm
+  // work out its world matrices)
+  const bool armsLive = _armIKIntensity > kLiveIntensity;
+  const bool leaning = onRope && !IsRopeClimbing() && (leftHand || rightHand);
+  const bool goals = armsLive || leaning;
+  const Vec3 leftGoal = goals && leftHand ? leftHand->transform().position() + _relativeLeftHandPosition : Vec3(0);
+  const Vec3 rightGoal = goals && rightHand ? rightHand->transform().position() + _relativeRightHandPosition : Vec3(0);
 
   // 11. arm correction (a second pass while hanging on an edge)
-  if (_armIKIntensity > kLiveIntensity) {
+  if (armsLive) {
     if (leftHand) reach(_leftArmIK, IK.LeftArmChain, *leftHand, leftGoal, _armIKIntensity);
     if (rightHand) reach(_rightArmIK, IK.RightArmChain, *rightHand, rightGoal, _armIKIntensity);
   }
 
   // 12. rope lean: what the hands still miss along the rope's forward shifts the hips, and the head leans out to
   // keep clear of the grip
-  if (onRope && !IsRopeClimbing() && (leftHand || rightHand)) {
+  if (leaning) {
     const Vec3 f = s * held->Forward();
     GameObject* hand = leftHand ? leftHand : rightHand;
     const Vec3 goal = leftHand ? leftGoal : rightGoal;

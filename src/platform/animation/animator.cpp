@@ -7,6 +7,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lb {
 
@@ -76,7 +77,7 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
     if (firstWarning('c', "")) warn("no controller to take parameter \"" + std::string(name) + "\"");
     return -1;
   }
-  int i = p->asset().parameterIndex(name);
+  int i = parameterIndex(p->asset(), name);
   if (i < 0) {
     if (firstWarning('p', name)) warn("no parameter \"" + std::string(name) + "\" in " + p->asset().source());
     return -1;
@@ -85,6 +86,20 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
     if (firstWarning('p', name)) warn("parameter \"" + std::string(name) + "\" in " + p->asset().source() + " is not " + what);
     return -1;
   }
+  return i;
+}
+
+int Animator::parameterIndex(const ControllerAsset& asset, std::string_view name) const {
+  if (_namesOf != &asset) {
+    _names.fill({});
+    _namesOf = &asset;
+  }
+  const uint64_t at = reinterpret_cast<uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull;
+  NameSlot& slot = _names[at >> 58];
+  // The same address may hold another name by now (a reused buffer): the text decides.
+  if (slot.text == name.data() && slot.index >= 0 && asset.parameters()[slot.index].name == name) return slot.index;
+  const int i = asset.parameterIndex(name);
+  slot = {name.data(), i};
   return i;
 }
 

@@ -20,16 +20,33 @@ void Transform::markDirty() {
       w->slot = static_cast<uint32_t>(w->queue->size());
       w->queue->push_back(w);
     }
-  // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty (and its
-  // watches queued).
-  if (_dirty) return;
+  // A child is only ever clean below a clean parent, so a dirty transform's subtree is already dirty: only the
+  // way down to the watches there goes on (they may have been taken out of their queue since), so a service
+  // never has to read a world matrix just to hear of the next change.
+  if (_dirty) {
+    if (_watchesBelow == 0) return;
+    for (GameObject* child : _owner->_children)
+      if (child->_transform.watched()) child->_transform.markDirty();
+    return;
+  }
   _dirty = true;
   for (GameObject* child : _owner->_children) child->_transform.markDirty();
+}
+
+uint32_t Transform::watchCount() const {
+  uint32_t n = _watchesBelow;
+  for (const TransformWatch* w = _watch; w; w = w->next) ++n;
+  return n;
+}
+
+void Transform::countWatchesAbove(int64_t count) {
+  for (Transform* t = parent(); t; t = t->parent()) t->_watchesBelow = static_cast<uint32_t>(t->_watchesBelow + count);
 }
 
 void Transform::addWatch(TransformWatch& watch) {
   watch.next = _watch;
   _watch = &watch;
+  countWatchesAbove(1);
 }
 
 void Transform::removeWatch(TransformWatch& watch) {
@@ -37,6 +54,7 @@ void Transform::removeWatch(TransformWatch& watch) {
   for (TransformWatch** at = &_watch; *at; at = &(*at)->next)
     if (*at == &watch) {
       *at = watch.next;
+      countWatchesAbove(-1);
       break;
     }
   watch.next = nullptr;
@@ -130,12 +148,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
+  const int64_t watches = watchCount();
+  countWatchesAbove(-watches);
   if (oldParent) {
     auto& siblings = oldParent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), _owner));
   }
   _owner->_parent = target;
   if (target) target->_children.push_back(_owner);
+  countWatchesAbove(watches);
   if (worldPositionStays) {
     Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
     _localScale = scale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
@@ -221,6 +242,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->_owner = this;
   _components.push_back(std::move(component));
+  ++_componentChanges;
   _world->componentAttached(*raw);
   return raw;
 }

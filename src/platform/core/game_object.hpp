@@ -22,8 +22,9 @@ class GameObject;
 class World;
 
 /// A service's mark on a transform it mirrors (the physics world's bodies and colliders): while linked, every
-/// change of the transform's world pose after it was last read puts the watch into `queue` once, so the service
-/// visits what moved instead of scanning everything it keeps.
+/// change of the transform's world pose (its own or through a parent) puts the watch into `queue` unless it is
+/// there already, so the service visits what moved instead of scanning everything it keeps. The transform need
+/// not be read in between: a change finds the watches below it whether their world matrices are stale or not.
 struct TransformWatch {
   std::vector<TransformWatch*>* queue = nullptr;  ///< set before linking
   TransformWatch* next = nullptr;                 ///< the next watch on the same transform
@@ -92,22 +93,32 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   Transform* root() const;
 
-  /// Grows when this transform's world pose changes (also through its parents) after it was last read: compare
-  /// with a value kept when the pose was read to learn whether it moved since.
+  /// Grows when this transform's world pose changes (also through its parents) after it was last read, and on
+  /// every such change while a watch is linked to it: compare with a value kept when the pose was read to learn
+  /// whether it moved since.
   uint64_t version() const { return _version; }
 
   /// Links a watch (see TransformWatch); unlink it before either goes away.
   void addWatch(TransformWatch& watch);
   /// Unlinks and dequeues a watch.
   void removeWatch(TransformWatch& watch);
+  /// Whether a watch is linked here or anywhere below.
+  bool watched() const { return _watch || _watchesBelow; }
 
  private:
   friend class GameObject;
+  friend class World;
   void markDirty();
   void updateWorld() const;
+  /// Watches linked here and below.
+  uint32_t watchCount() const;
+  /// Adds `count` (may be negative) to the watches-below count of every transform above this one.
+  void countWatchesAbove(int64_t count);
 
-  // Hot first: a change walks the clean part of the subtree reading only these and the owner's children.
+  // Hot first: a change walks the clean part of the subtree, and the way down to watches through the stale part,
+  // reading only these and the owner's children.
   mutable bool _dirty = true;
+  uint32_t _watchesBelow = 0;  ///< watches linked to descendants (not to this transform)
   uint64_t _version = 1;
   TransformWatch* _watch = nullptr;
   GameObject* _owner;
@@ -173,6 +184,9 @@ class GameObject : public Object {
   T* GetComponentInParent();
   Component* GetComponentByName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  /// Grows whenever a component is added to or removed from this object: a companion looked up by type and kept
+  /// as a plain pointer stays right while this value does.
+  uint32_t componentChanges() const { return _componentChanges; }
 
   /// Calls the method `name` on every component of this object when it is active in hierarchy.
   void SendMessage(std::string_view name, const MessageArg& arg = {}, bool requireReceiver = false);
@@ -197,6 +211,7 @@ class GameObject : public Object {
   bool _dontDestroyOnLoad = false;
   bool _constructing = false;  ///< being built by a loader or a clone: activation waits
   size_t _worldIndex = 0;      ///< slot in the world's object list
+  uint32_t _componentChanges = 0;
   GameObject* _parent = nullptr;
   std::vector<GameObject*> _children;  // beside the transform's hot fields: a change walks both
   Transform _transform;

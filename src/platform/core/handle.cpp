@@ -4,11 +4,13 @@
 #include <vector>
 
 namespace lb {
+namespace Handles::detail {
+Slot* slots = nullptr;
+uint32_t slotCount = 0;
+}  // namespace Handles::detail
+
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Handles::detail::Slot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
   std::vector<uint32_t> free;
@@ -31,6 +33,8 @@ HandleId Handles::Create(Object* object) {
     t.slots.push_back({});
     // Every slot may be free at once: releasing one never grows the list (pools renew handles in play).
     if (t.free.capacity() < t.slots.size()) t.free.reserve(t.slots.capacity());
+    detail::slots = t.slots.data();
+    detail::slotCount = static_cast<uint32_t>(t.slots.size());
   }
   t.slots[index].object = object;
   ++t.live;
@@ -45,13 +49,6 @@ void Handles::Release(HandleId id) {
   ++s.generation;
   t.free.push_back(id.index);
   --t.live;
-}
-
-Object* Handles::Resolve(HandleId id) {
-  Table& t = table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Handles::LiveCount() { return table().live; }

@@ -21,9 +21,27 @@ namespace Handles {
 HandleId Create(Object* object);
 void Release(HandleId id);
 /// The live object behind `id`, or nullptr when it was released.
-Object* Resolve(HandleId id);
+inline Object* Resolve(HandleId id);
 /// Slots in use (a counter for tests and benchmarks).
 size_t LiveCount();
+
+namespace detail {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The table's storage as plain pointers (constant-initialised, so valid before any static constructor runs):
+// resolving is read on every field access of every component and stays inline.
+extern Slot* slots;
+extern uint32_t slotCount;
+}  // namespace detail
+
+inline Object* Resolve(HandleId id) {
+  // Slot 0 never holds an object, so index 0 needs no test of its own.
+  if (id.index >= detail::slotCount) return nullptr;
+  const detail::Slot& s = detail::slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 }  // namespace Handles
 
 /// Base of everything a handle can point at.

@@ -48,8 +48,18 @@ World::~World() {
     if (o && !o->_parent) Destroy(o.get());  // every root, the hidden ones included
   processDestructions();
   _routines.clear();
+  // In creation order; one being destroyed no longer finds those gone before it.
+  for (auto& [slot, service] : _services) {
+    _serviceBySlot[slot] = nullptr;
+    service.reset();
+  }
   _services.clear();
   if (s_current == this) s_current = nullptr;
+}
+
+size_t world_detail::NextServiceSlot() {
+  static size_t next = 0;
+  return next++;
 }
 
 // ---- objects -----------------------------------------------------------------------------------------------------
@@ -92,7 +102,7 @@ void World::FinishConstruction(GameObject* root) {
 }
 
 void World::parentChanged(GameObject& object, GameObject* oldParent) {
-  ++_hierarchyChanges;
+  if (object._transform.watched()) ++_hierarchyChanges;
   if (!oldParent && object._parent) _roots.erase(std::find(_roots.begin(), _roots.end(), &object));
   if (oldParent && !object._parent) _roots.push_back(&object);
   if (!object._constructing) object.refreshActive(object._parent ? object._parent->_activeInHierarchy : true);
@@ -320,7 +330,10 @@ void World::destroyComponentNow(Component& c) {
   std::erase(_startQueue, &c);
   _componentCount -= std::min<size_t>(_componentCount, 1);
   auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != o._components.end()) o._components.erase(it);
+  if (it != o._components.end()) {
+    o._components.erase(it);
+    ++o._componentChanges;
+  }
 }
 
 void World::destroyNow(GameObject& root) {

@@ -25,7 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +45,16 @@ class WorldService {
   /// After a scene has been built, before its first frame (sounds and other assets it names can be made now).
   virtual void sceneLoaded() {}
 };
+
+namespace world_detail {
+/// A new small number per service type (taken once per type, process-wide).
+size_t NextServiceSlot();
+template <class T>
+size_t serviceSlot() {
+  static const size_t slot = NextServiceSlot();
+  return slot;
+}
+}  // namespace world_detail
 
 class World {
  public:
@@ -143,8 +152,9 @@ class World {
   /// Tells every service that a scene has just been built (the scene loader calls it).
   void AnnounceSceneLoaded();
 
-  /// Counts re-parentings anywhere in the world: equal values mean no object changed parent in between (physics
-  /// looks for a collider's body again only after one).
+  /// Counts re-parentings of objects with a transform watch in their tree: equal values mean no watched object
+  /// changed its line of parents in between (physics looks for a collider's body again only after one; effects
+  /// moving in and out of their pool do not count).
   uint64_t hierarchyChanges() const { return _hierarchyChanges; }
 
   LayerMatrix& layers() { return _layers; }
@@ -224,7 +234,10 @@ class World {
   LayerMatrix _layers;
   bool _quitRequested = false;
   uint64_t _hierarchyChanges = 0;
-  std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> _services;
+  // In creation order (the order their hooks run in), and by type slot: a lookup is read per call of a component
+  // that needs its service, many times per character per frame.
+  std::vector<std::pair<size_t, std::unique_ptr<WorldService>>> _services;
+  std::vector<WorldService*> _serviceBySlot;
 };
 
 template <class T>
@@ -232,15 +245,17 @@ T& World::service() {
   if (T* s = findService<T>()) return *s;
   auto owned = std::make_unique<T>(*this);
   T* raw = owned.get();
-  _services.emplace_back(std::type_index(typeid(T)), std::move(owned));
+  const size_t slot = world_detail::serviceSlot<T>();
+  if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
+  _serviceBySlot[slot] = raw;
+  _services.emplace_back(slot, std::move(owned));
   return *raw;
 }
 
 template <class T>
 T* World::findService() const {
-  for (const auto& [type, s] : _services)
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-  return nullptr;
+  const size_t slot = world_detail::serviceSlot<T>();
+  return slot < _serviceBySlot.size() ? static_cast<T*>(_serviceBySlot[slot]) : nullptr;
 }
 
 template <class Fn>

@@ -237,7 +237,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   e.transform = &c.transform();
   e.id = I.nextId++;
   e.queue = &I.movedColliders;
-  e.transform->addWatch(e);  // attach reads it right away: it starts clean, as a watch must
+  e.transform->addWatch(e);
   c._entry = &e;
   I.colliders.add(std::move(owned));
   checkFields(c, e.reportedBadFields);
@@ -695,15 +695,11 @@ void PhysicsWorld::Impl::tearDownJoint(JointEntry& j) {
 
 // ---- [sync] ------------------------------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::remember(BodyEntry& b) {
-  b.transform->localToWorld();
-  b.version = b.transform->version();
-}
+// A watch hears of every later change without its transform being read, so a collider on a bone does not make
+// the whole chain of bones above it work out world matrices nobody uses.
+void PhysicsWorld::Impl::remember(BodyEntry& b) { b.version = b.transform->version(); }
 
-void PhysicsWorld::Impl::remember(ColliderEntry& e) {
-  e.transform->localToWorld();
-  e.version = e.transform->version();
-}
+void PhysicsWorld::Impl::remember(ColliderEntry& e) { e.version = e.transform->version(); }
 
 namespace {
 
