@@ -93,6 +93,35 @@ TEST(TransformWatches, ReparentingCarriesTheWatchAndCountsOnlyWatchedTrees) {
   t.c->transform().addWatch(t.watch);  // the fixture unlinks it
 }
 
+TEST(TransformWatches, SiblingsComingAndGoingKeepTheWayToTheWatch) {
+  // The watched child moves to other places among its siblings as those before it leave; many siblings, more than
+  // the quick record of which children lead to watches holds, are taken the slow way.
+  WatchedChain t;
+  std::vector<GameObject*> before;
+  for (int i = 0; i < 70; ++i) before.push_back(t.world.CreateObject("s" + std::to_string(i), t.b));
+  t.c->transform().SetParent(nullptr);
+  t.c->transform().SetParent(&t.b->transform());  // now the last of 71 children of b
+  const auto moveAndTake = [&](float x) {
+    t.take();
+    t.root->transform().setPosition({x, 0, 0});
+    return t.take();
+  };
+  EXPECT_EQ(moveAndTake(1), 1u);
+  for (GameObject* s : before) t.world.Destroy(s);
+  t.world.step();
+  EXPECT_EQ(moveAndTake(2), 1u) << "the only child of b now";
+  GameObject* first = t.world.CreateObject("first", t.a);
+  t.b->transform().SetParent(nullptr);
+  t.b->transform().SetParent(&t.a->transform());  // a: side, first, b
+  t.world.Destroy(first);
+  t.world.step();
+  EXPECT_EQ(moveAndTake(3), 1u);
+  t.world.Destroy(t.side);
+  t.world.step();
+  EXPECT_EQ(moveAndTake(4), 1u) << "b is a's only child";
+  EXPECT_NEAR(t.c->transform().position().x, 4.0f, 1e-5f);
+}
+
 TEST(Components, ComponentChangesGrowWithEveryAddAndRemoval) {
   World world;
   GameObject* o = world.CreateObject("o");

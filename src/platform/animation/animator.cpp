@@ -7,7 +7,6 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace lb {
 
@@ -77,7 +76,7 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
     if (firstWarning('c', "")) warn("no controller to take parameter \"" + std::string(name) + "\"");
     return -1;
   }
-  int i = parameterIndex(p->asset(), name);
+  int i = p->asset().parameterIndex(name);
   if (i < 0) {
     if (firstWarning('p', name)) warn("no parameter \"" + std::string(name) + "\" in " + p->asset().source());
     return -1;
@@ -86,20 +85,6 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
     if (firstWarning('p', name)) warn("parameter \"" + std::string(name) + "\" in " + p->asset().source() + " is not " + what);
     return -1;
   }
-  return i;
-}
-
-int Animator::parameterIndex(const ControllerAsset& asset, std::string_view name) const {
-  if (_namesOf != &asset) {
-    _names.fill({});
-    _namesOf = &asset;
-  }
-  const uint64_t at = reinterpret_cast<uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull;
-  NameSlot& slot = _names[at >> 58];
-  // The same address may hold another name by now (a reused buffer): the text decides.
-  if (slot.text == name.data() && slot.index >= 0 && asset.parameters()[slot.index].name == name) return slot.index;
-  const int i = asset.parameterIndex(name);
-  slot = {name.data(), i};
   return i;
 }
 
@@ -225,16 +210,31 @@ void Animator::evaluate(float deltaTime, bool byHand) {
   }
   p->evaluate(_bind, _pose);
 
-  Transform* hips = nullptr;
+  // Unchanged values (most bone positions) are left alone. A change is passed on from the topmost changed bone
+  // only, since that reaches every bone below it: the skeleton is walked once, not once per bone (parents come
+  // before their children in bone order).
+  std::array<Transform*, kHumanBoneCount> at{};
+  std::array<bool, kHumanBoneCount> moved{};  // changed, or below a changed bone
   for (int b = 0; b < kHumanBoneCount; ++b) {
     GameObject* bone = _bones[b].get();
     if (!bone) continue;
     Transform& t = bone->transform();
-    // Every write dirties the bone's whole subtree, so unchanged values (most bone positions) are left alone.
-    if (t.localRotation() != _pose.rotation[b]) t.setLocalRotation(_pose.rotation[b]);
-    if (t.localPosition() != _pose.position[b]) t.setLocalPosition(_pose.position[b]);
-    if (b == boneIndex(HumanBone::Hips)) hips = &t;
+    at[b] = &t;
+    bool changed = false;
+    if (t.localRotation() != _pose.rotation[b]) {
+      t.setLocalRotationSilently(_pose.rotation[b]);
+      changed = true;
+    }
+    if (t.localPosition() != _pose.position[b]) {
+      t.setLocalPositionSilently(_pose.position[b]);
+      changed = true;
+    }
+    const int up = _parentBone[b];
+    const bool below = up >= 0 && moved[up] && t.parent() == at[up];
+    if (changed && !below) t.announceChange();
+    moved[b] = changed || below;
   }
+  Transform* hips = at[boneIndex(HumanBone::Hips)];
   // Root motion is measured in the hips' parent space; report it in world space.
   Transform* space = hips && hips->parent() ? hips->parent() : &transform();
   Vec3 delta = local == Vec3(0) ? Vec3(0) : space->TransformVector(local);
@@ -257,6 +257,9 @@ void Animator::bindIfNeeded() const {
     _bones[b] = t ? &t->gameObject() : nullptr;
     _bind.rotation[b] = t ? t->localRotation() : kIdentity;
     _bind.position[b] = t ? t->localPosition() : Vec3(0);
+    _parentBone[b] = -1;
+    for (int up = 0; t && t->parent() && up < b; ++up)
+      if (_bones[up].get() == &t->parent()->gameObject()) _parentBone[b] = up;
   }
 }
 

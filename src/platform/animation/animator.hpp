@@ -119,9 +119,6 @@ class Animator : public Component {
   void bindIfNeeded() const;
   /// Index of a parameter of the given kinds, or -1 after logging (once per name) why not.
   int parameterFor(std::string_view name, std::initializer_list<ParameterType> kinds, const char* what) const;
-  /// The asset's index of a parameter name, or -1; remembers where the caller keeps the name (the motor sets two
-  /// dozen parameters by literal names every frame), checking the text every time.
-  int parameterIndex(const ControllerAsset& asset, std::string_view name) const;
   /// True the first time a name of a kind ('p'arameter, 's'tate, 'c'ontroller) is warned about; the message is
   /// built only then, so a missing parameter set every frame costs no allocation.
   bool firstWarning(char kind, std::string_view name) const;
@@ -138,15 +135,10 @@ class Animator : public Component {
   mutable bool _loaded = false;
   mutable bool _bound = false;
   mutable std::array<Ref<GameObject>, kHumanBoneCount> _bones;
+  mutable std::array<int, kHumanBoneCount> _parentBone{};  ///< the bone a bone's transform hangs from, or -1
   mutable Pose _bind = Pose::Identity();
   Pose _pose = Pose::Identity();
   mutable std::vector<std::pair<char, std::string>> _warned;
-  struct NameSlot {
-    const char* text = nullptr;
-    int index = -1;
-  };
-  mutable std::array<NameSlot, 64> _names{};  ///< by the address of the caller's text (the hash's top six bits)
-  mutable const ControllerAsset* _namesOf = nullptr;
 };
 
 }  // namespace lb

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace lb {
 
@@ -281,8 +282,15 @@ std::shared_ptr<const ControllerAsset> ControllerAsset::FromText(std::string_vie
 }
 
 int ControllerAsset::parameterIndex(std::string_view name) const {
+  const uint64_t at = reinterpret_cast<uintptr_t>(name.data()) * 0x9E3779B97F4A7C15ull;
+  NameSlot& slot = _names[at >> 58];
+  // The same address may hold another name by now (a reused buffer): only the text decides.
+  if (slot.text == name.data() && slot.index >= 0 && _parameters[slot.index].name == name) return slot.index;
   for (size_t i = 0; i < _parameters.size(); ++i)
-    if (_parameters[i].name == name) return static_cast<int>(i);
+    if (_parameters[i].name == name) {
+      slot = {name.data(), static_cast<int>(i)};
+      return static_cast<int>(i);
+    }
   return -1;
 }
 

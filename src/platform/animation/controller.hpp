@@ -33,6 +33,7 @@
 
 #include "platform/animation/clip.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +113,8 @@ class ControllerAsset {
   const std::vector<ParameterDef>& parameters() const { return _parameters; }
   /// Layers bottom first; layer 0 has weight 1.
   const std::vector<LayerDef>& layers() const { return _layers; }
-  /// Index of the parameter of that name, or -1.
+  /// Index of the parameter of that name, or -1. Remembers where callers keep their names (the motor sets two
+  /// dozen parameters of every character by literal names every frame); the text decides every time.
   int parameterIndex(std::string_view name) const;
   /// Index of the layer of that name, or -1.
   int layerIndex(std::string_view name) const;
@@ -123,6 +125,13 @@ class ControllerAsset {
   std::string _source;
   std::vector<ParameterDef> _parameters;
   std::vector<LayerDef> _layers;
+  struct NameSlot {
+    const char* text = nullptr;
+    int index = -1;
+  };
+  // By the address of the caller's text (the hash's top six bits); shared by every animator playing this asset,
+  // so it stays in the cache. Single-threaded like the rest of the engine.
+  mutable std::array<NameSlot, 64> _names{};
 };
 
 }  // namespace lb

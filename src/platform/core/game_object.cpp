@@ -5,6 +5,7 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace lb {
 
@@ -24,13 +25,43 @@ void Transform::markDirty() {
   // way down to the watches there goes on (they may have been taken out of their queue since), so a service
   // never has to read a world matrix just to hear of the next change.
   if (_dirty) {
-    if (_watchesBelow == 0) return;
-    for (GameObject* child : _owner->_children)
-      if (child->_transform.watched()) child->_transform.markDirty();
+    if (_watchesBelow != 0) markWatchedChildren();
     return;
   }
   _dirty = true;
   for (GameObject* child : _owner->_children) child->_transform.markDirty();
+}
+
+void Transform::markWatchedChildren() {
+  const auto& children = _owner->_children;
+  if (_watchedChildren & kScanChildren) {
+    for (GameObject* child : children)
+      if (child->_transform.watched()) child->_transform.markDirty();
+    return;
+  }
+  for (uint64_t m = _watchedChildren; m; m &= m - 1) children[std::countr_zero(m)]->_transform.markDirty();
+}
+
+void Transform::setWatchedChild(size_t index, bool watched) {
+  if (index >= 63) {
+    if (watched) _watchedChildren |= kScanChildren;  // cleared only by a full refresh
+    return;
+  }
+  const uint64_t bit = uint64_t{1} << index;
+  _watchedChildren = watched ? _watchedChildren | bit : _watchedChildren & ~bit;
+}
+
+void Transform::refreshWatchedChild(const Transform& child) {
+  const auto& children = _owner->_children;
+  for (size_t i = 0; i < children.size(); ++i)
+    if (&children[i]->_transform == &child) return setWatchedChild(i, child.watched());
+}
+
+void Transform::refreshWatchedChildren() {
+  _watchedChildren = 0;
+  const auto& children = _owner->_children;
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i]->_transform.watched()) setWatchedChild(i, true);
 }
 
 uint32_t Transform::watchCount() const {
@@ -40,7 +71,11 @@ uint32_t Transform::watchCount() const {
 }
 
 void Transform::countWatchesAbove(int64_t count) {
-  for (Transform* t = parent(); t; t = t->parent()) t->_watchesBelow = static_cast<uint32_t>(t->_watchesBelow + count);
+  const Transform* from = this;
+  for (Transform* t = parent(); t; from = t, t = t->parent()) {
+    t->_watchesBelow = static_cast<uint32_t>(t->_watchesBelow + count);
+    t->refreshWatchedChild(*from);
+  }
 }
 
 void Transform::addWatch(TransformWatch& watch) {
@@ -149,14 +184,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quat rot = rotation();
   Vec3 scale = lossyScale();
   const int64_t watches = watchCount();
-  countWatchesAbove(-watches);
+  if (watches) countWatchesAbove(-watches);
   if (oldParent) {
     auto& siblings = oldParent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), _owner));
+    if (oldParent->_transform._watchedChildren) oldParent->_transform.refreshWatchedChildren();  // indices moved
   }
   _owner->_parent = target;
   if (target) target->_children.push_back(_owner);
-  countWatchesAbove(watches);
+  if (watches) countWatchesAbove(watches);
   if (worldPositionStays) {
     Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
     _localScale = scale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);

@@ -52,6 +52,12 @@ class Transform {
   void setLocalScale(Vec3 s);
   /// Both at once: the subtree is marked changed once (animators posing bones).
   void setLocalPositionAndRotation(Vec3 p, Quat q);
+  /// For posing many transforms of one tree at once (an animator's skeleton): these set the local pose without
+  /// passing the change on; `announceChange` then passes it on as any setter would, and one call on a transform
+  /// serves every silent change below it too. Until it is called, world values here and below read stale.
+  void setLocalPositionSilently(Vec3 p) { _localPosition = p; }
+  void setLocalRotationSilently(Quat q) { _localRotation = glm::normalize(q); }
+  void announceChange() { markDirty(); }
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
 
@@ -114,11 +120,20 @@ class Transform {
   uint32_t watchCount() const;
   /// Adds `count` (may be negative) to the watches-below count of every transform above this one.
   void countWatchesAbove(int64_t count);
+  /// Brings the bit of one child (or of every child) in `_watchedChildren` up to date.
+  void refreshWatchedChild(const Transform& child);
+  void refreshWatchedChildren();
+  void setWatchedChild(size_t index, bool watched);
+  /// The walk through a stale subtree: only the children that lead to watches.
+  void markWatchedChildren();
 
   // Hot first: a change walks the clean part of the subtree, and the way down to watches through the stale part,
-  // reading only these and the owner's children.
+  // reading only these and the owner's children (and of those, in the stale part, only the ones that lead to
+  // watches: touching every sibling on the way is what a crowd of skeletons waits for).
+  static constexpr uint64_t kScanChildren = uint64_t{1} << 63;  ///< a watched child past the 63rd: look at all
   mutable bool _dirty = true;
-  uint32_t _watchesBelow = 0;  ///< watches linked to descendants (not to this transform)
+  uint32_t _watchesBelow = 0;     ///< watches linked to descendants (not to this transform)
+  uint64_t _watchedChildren = 0;  ///< bit i: child i leads to a watch
   uint64_t _version = 1;
   TransformWatch* _watch = nullptr;
   GameObject* _owner;

@@ -358,7 +358,10 @@ void World::destroyNow(GameObject& root) {
       CancelInvokes(*c);
       std::erase(_startQueue, c.get());
     }
-  if (GameObject* parent = root._parent) std::erase(parent->_children, &root);
+  if (GameObject* parent = root._parent) {
+    std::erase(parent->_children, &root);
+    if (parent->_transform._watchedChildren) parent->_transform.refreshWatchedChildren();  // indices moved
+  }
   else removeFromRoots(root);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
