@@ -8,10 +8,13 @@
 #include "flow/level_records.hpp"
 #include "flow/menu_common.hpp"
 #include "motor/character_motor.hpp"
+#include "platform/core/data_check.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/preferences.hpp"
+
+#include <algorithm>
 
 namespace lb {
 
@@ -32,6 +35,26 @@ LB_REGISTER_COMPONENT(GameManager) {
   type.method<&GameManager::PauseAction>("PauseAction");
   type.method<&GameManager::ResumeAction>("ResumeAction");
   type.needs({"BoxCollider"});
+  type.check<&GameManager::CheckReferences>();
+}
+
+void GameManager::CheckReferences(DataCheck& check) const {
+  for (size_t i = 0; i < enemy.size(); ++i) {
+    const GameObject* o = enemy[i].get();
+    const std::string path = "enemy/" + std::to_string(i);
+    if (!o) check.error(path, "names no object (each entry is an enemy the pause and the win hold)");
+    else if (!o->GetComponent<AIController>())
+      check.error(path, "'" + o->name() + "' has no AIController: it is no enemy");
+  }
+  const GameObject* hero = Hero.get();
+  if (!hero) check.error("Hero", "names no object: the win cannot stop the hero");
+  else if (!hero->GetComponent<CharacterMotor>()) check.error("Hero", "'" + hero->name() + "' has no CharacterMotor");
+  if (!check.wholeScene()) return;
+  for (GameObject* o : check.sceneObjects())
+    if (o->GetComponent<AIController>() &&
+        std::none_of(enemy.begin(), enemy.end(), [&](const Ref<GameObject>& e) { return e.get() == o; }))
+      check.warning("enemy", "the enemy '" + o->name() + "' of '" + o->transform().root()->gameObject().name() +
+                                 "' is not in the list: a pause or a win does not stop it");
 }
 
 void GameManager::Start() {
@@ -52,7 +75,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnTriggerEnter(Collider& other) {
-  if (other.gameObject().CompareTag("WinTrigger")) win();
+  if (other.gameObject().CompareTag(kGoalTag)) win();
 }
 
 void GameManager::win() {

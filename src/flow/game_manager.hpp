@@ -28,6 +28,8 @@ class GameManager : public Component {
 
   /// The tag of a level's coins and the hero's item name for them.
   static constexpr const char* kCoinTag = "Coin";
+  /// The tag of a level's goal.
+  static constexpr const char* kGoalTag = "WinTrigger";
   /// Hero's walk speed restored by ResumeAction, units/s (whatever the level data had).
   static constexpr float kResumeWalkSpeed = 6;
 
@@ -39,6 +41,9 @@ class GameManager : public Component {
   void PauseAction();
   /// Enemies' controllers on, the hero's walk speed back to 6.
   void ResumeAction();
+  /// `--check`: every enemy entry names an object with an AIController, the hero one with a motor; with the whole
+  /// scene, an enemy left out of the list (it would fight on through a pause and a win) is a warning.
+  void CheckReferences(DataCheck& check) const;
 
   /// Game seconds played in this level so far (paused time and the time after the win left out).
   float playSeconds() const { return playTime; }

@@ -5,6 +5,7 @@
 #include "flow/main_menu_script.hpp"
 #include "flow/menu_common.hpp"
 #include "flow/settings_applier.hpp"
+#include "platform/core/data_check.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -36,6 +37,28 @@ LB_REGISTER_COMPONENT(LevelManager) {
   type.method<&LevelManager::Ad>("Ad");
   type.method<&LevelManager::MusicOff>("MusicOff");
   type.method<&LevelManager::MusicOn>("MusicOn");
+  type.check<&LevelManager::CheckReferences>();
+}
+
+void LevelManager::CheckReferences(DataCheck& check) const {
+  if (Levels.size() != size_t(kLastLevel) + 1)
+    check.error("Levels", "holds " + std::to_string(Levels.size()) + " level objects; the game has " +
+                              std::to_string(kLastLevel + 1));
+  for (size_t i = 0; i < Levels.size(); ++i) {
+    const std::string path = "Levels/" + std::to_string(i);
+    const GameObject* level = Levels[i].get();
+    if (!level) {
+      check.error(path, "names no object: level " + std::to_string(i + 1) + " cannot be played");
+      continue;
+    }
+    const Transform& root = level->transform();
+    bool goal = false;
+    for (const GameObject* o : check.sceneObjects())
+      goal = goal || (o->CompareTag(GameManager::kGoalTag) && o->transform().IsChildOf(root));
+    if (!goal)
+      check.error(path, "'" + level->name() + "' has no object tagged \"" + GameManager::kGoalTag +
+                            "\": it cannot be won");
+  }
 }
 
 void LevelManager::Awake() {

@@ -45,6 +45,8 @@ class LevelManager : public Component {
 
   /// The level index this scene plays.
   int level() const { return getLevel; }
+  /// `--check`: one level object for each level, each with a goal tagged "WinTrigger".
+  void CheckReferences(DataCheck& check) const;
 
  protected:
   void Awake() override;

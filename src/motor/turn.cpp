@@ -1,7 +1,11 @@
 #include "motor/turn.hpp"
 
 #include "motor/character_motor.hpp"
+#include "platform/core/data_check.hpp"
 #include "platform/physics/collider.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace lb {
 
@@ -14,6 +18,15 @@ constexpr double kAlong = 0.01;
 LB_REGISTER_COMPONENT(Turn) {
   type.field("Enter", &Turn::Enter);
   type.field("Exit", &Turn::Exit);
+  type.check<&Turn::CheckReferences>();
+}
+
+void Turn::CheckReferences(DataCheck& check) const {
+  std::vector<Collider*> colliders;
+  gameObject().GetComponents(colliders);
+  if (std::none_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger; }))
+    check.error("", "a Turn without a trigger collider on its object is never taken");
+  if (std::abs(DeltaAngle(Enter, Exit)) < 1) check.error("Exit", "the Turn's two arms point the same way");
 }
 
 float Turn::EnterAngle() const { return Enter + transform().eulerAngles().y; }

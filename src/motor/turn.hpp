@@ -20,6 +20,8 @@ class Turn : public Component {
   /// Unit horizontal vectors pointing from the corner out along each arm.
   Vec3 EnterDirection() const;
   Vec3 ExitDirection() const;
+  /// `--check`: a turn needs a trigger volume on its object to be taken, and two different arms.
+  void CheckReferences(DataCheck& check) const;
 
  protected:
   void OnTriggerStay(Collider& other) override;

@@ -24,6 +24,9 @@ class Executable : public Component {
   bool IsValid(GameObject* target) const;
   /// If `IsValid` (target), starts the command list with `target` as other. Runs up to the first `Wait` at once.
   void Execute(GameObject* target);
+  /// `--check`: reports each target that picks no object, or an object without what its command needs, as the
+  /// game would resolve it (executable_check.cpp).
+  void CheckReferences(DataCheck& check) const;
 };
 
 /// Registers the fields and the "Execute" operation every trigger shares; called from each trigger's registration.
@@ -33,6 +36,7 @@ void describeExecutable(ComponentTypeBuilder<T>& type) {
   type.field("Conditions", static_cast<std::vector<ConditionDesc> T::*>(&Executable::Conditions));
   type.field("Commands", static_cast<std::vector<CommandDesc> T::*>(&Executable::Commands));
   type.template method<&Executable::Execute>("Execute");
+  type.template check<&Executable::CheckReferences>();
 }
 
 }  // namespace lb

@@ -32,6 +32,19 @@ LB_REGISTER_COMPONENT(Walker) {
   type.state("_sawFriend", &Walker::_sawFriend).state("_awakeOrder", &Walker::_awakeOrder);
 }
 
+LB_REGISTER_COMPONENT(Judge) {
+  type.field("Walk", &Judge::Walk).field("Route", &Judge::Route).single();
+  type.check<&Judge::CheckReferences>();
+}
+
+void Judge::CheckReferences(DataCheck& check) const {
+  if (Walk.Speed < 0) check.error("Walk/Speed", "a negative speed");
+  for (size_t i = 0; i < Route.size(); ++i)
+    if (!Route[i].Target) check.error("Route/" + std::to_string(i) + "/Target", "names no object");
+  check.warning("", "shown " + std::to_string(check.sceneObjects().size()) + " objects" +
+                        (check.wholeScene() ? " of the whole scene" : ""));
+}
+
 void Walker::Awake() {
   _sawFriend = Friend.get() != nullptr;
   _awakeOrder = ++awakes;

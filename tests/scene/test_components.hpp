@@ -1,7 +1,9 @@
 #pragma once
-// Small component types for the scene tests: one with a field of every value kind, one plain marker.
+// Small component types for the scene tests: one with a field of every value kind, one plain marker, one with a
+// data check.
 
 #include "platform/core/component.hpp"
+#include "platform/core/data_check.hpp"
 
 #include <string>
 #include <vector>
@@ -64,6 +66,15 @@ class Walker : public Component {
  private:
   bool _sawFriend = false;  ///< references are resolved before Awake
   int _awakeOrder = 0;
+};
+
+/// One per object; its data check reports a negative speed, waypoints without a target and what it was shown.
+class Judge : public Component {
+  LB_COMPONENT(Judge)
+ public:
+  Stride Walk;
+  std::vector<Waypoint> Route;
+  void CheckReferences(DataCheck& check) const;
 };
 
 }  // namespace lb::scene_test

@@ -31,6 +31,7 @@
 namespace lb {
 
 class Component;
+class DataCheck;
 class GameObject;
 
 /// A path to a file under the assets root ("prefabs/dust.json"); empty means none.
@@ -261,6 +262,8 @@ struct ComponentType {
   bool creatable = true;
   /// One per object is meant: the scene checker warns about a second copy.
   bool single = false;
+  /// Judges what the component's fields name, in a scene built for `--check` (data_check.hpp); null: nothing to do.
+  void (*check)(const Component& self, DataCheck& check) = nullptr;
 
   const FieldInfo* findField(std::string_view fieldName) const;  ///< own or a base's
   const MethodInfo* findMethod(std::string_view methodName) const;
@@ -338,6 +341,12 @@ class ComponentTypeBuilder {
   }
   ComponentTypeBuilder& single() {
     _t.single = true;
+    return *this;
+  }
+  /// The data check hook: a const method (DataCheck&) of T, or of a base of T, run by `--check`.
+  template <auto Method>
+  ComponentTypeBuilder& check() {
+    _t.check = [](const Component& self, DataCheck& check) { (static_cast<const T&>(self).*Method)(check); };
     return *this;
   }
   ComponentTypeBuilder& notCreatable() {

@@ -52,7 +52,7 @@ std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths, s
       if (std::find(done.begin(), done.end(), f) != done.end()) continue;
       done.push_back(f);
       // A prefab named by several files reports its errors once.
-      for (DataError& e : CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs")))
+      for (DataError& e : CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs"), CheckDepth::References))
         if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
     }
   };

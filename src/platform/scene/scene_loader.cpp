@@ -26,8 +26,13 @@ SceneLoadResult loadInto(World& world, Session& session, const DataFile* file, s
   return result;
 }
 
-std::vector<DataError> check(Session& session, const DataFile* file, bool asPrefab, std::vector<DataError>& errors) {
-  if (std::unique_ptr<Description> d = file ? session.describe(*file, asPrefab) : nullptr) session.validate(*d);
+std::vector<DataError> check(Session& session, const DataFile* file, bool asPrefab, CheckDepth depth,
+                             std::vector<DataError>& errors) {
+  std::unique_ptr<Description> d = file ? session.describe(*file, asPrefab) : nullptr;
+  if (d) session.validate(*d);
+  // What a file names is judged only once it would load: the game never runs a refused file.
+  if (d && errors.empty() && depth == CheckDepth::References)
+    session.checkReferences(*d, /*wholeScene=*/!asPrefab && !d->sceneName.empty());
   session.finishErrors();
   for (DataError& w : session.warnings())
     if (std::find(errors.begin(), errors.end(), w) == errors.end()) errors.push_back(std::move(w));
@@ -47,16 +52,16 @@ SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string f
   return loadInto(world, session, session.addText(std::move(fileName), std::string(text)), errors);
 }
 
-std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab) {
+std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab, CheckDepth depth) {
   std::vector<DataError> errors;
   Session session(errors, nullptr);
-  return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, errors);
+  return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, depth, errors);
 }
 
-std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab) {
+std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab, CheckDepth depth) {
   std::vector<DataError> errors;
   Session session(errors, nullptr);
-  return check(session, session.addText(std::move(fileName), std::string(text)), asPrefab, errors);
+  return check(session, session.addText(std::move(fileName), std::string(text)), asPrefab, depth, errors);
 }
 
 }  // namespace lb

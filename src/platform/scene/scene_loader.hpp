@@ -37,9 +37,16 @@ SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file);
 /// The same from text; `fileName` names it in errors, prefabs are still read under the assets root.
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string fileName);
 
-/// Every error of a scene (or, with `asPrefab`, a prefab: one root object) and of the prefabs it names; builds
-/// nothing and needs no world.
-std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab = false);
-std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab = false);
+/// How far a check goes. `Format`: every value against its type, every reference by id and every asset named (what
+/// a load needs). `References` also builds a valid file into a scratch world, creating nothing, and runs each
+/// component's data check hook on it (what its fields name: trigger targets, enemy lists...; data_check.hpp).
+enum class CheckDepth { Format, References };
+
+/// Every error of a scene (or, with `asPrefab`, a prefab: one root object) and of the prefabs it names, then its
+/// warnings; keeps nothing and needs no world.
+std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab = false,
+                                      CheckDepth depth = CheckDepth::Format);
+std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab = false,
+                                      CheckDepth depth = CheckDepth::Format);
 
 }  // namespace lb

@@ -28,7 +28,9 @@ void SceneManager::fail(std::vector<DataError> errors) {
 
 std::vector<DataError> SceneManager::LoadNow(std::string_view nameOrPath) {
   std::filesystem::path path = pathFor(nameOrPath);
-  if (std::vector<DataError> errors = CheckSceneFile(path); !errors.empty()) {
+  std::vector<DataError> errors = CheckSceneFile(path);
+  std::erase_if(errors, [](const DataError& e) { return e.warning; });  // a warning does not stop a load
+  if (!errors.empty()) {
     fail(errors);
     return errors;
   }

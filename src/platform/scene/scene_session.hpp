@@ -98,6 +98,9 @@ class Session : public ValueReader {
   void validate(Description& description);
   /// Builds a validated description into `world` (under `parent`); returns the new roots.
   std::vector<GameObject*> build(World& world, Description& description, GameObject* parent = nullptr);
+  /// Builds a validated description into a scratch world without creating anything (no hooks run) and runs the
+  /// data check hook of every component in it; `wholeScene` as DataCheck::wholeScene says.
+  void checkReferences(Description& description, bool wholeScene);
   /// Loads, validates and builds a prefab's template into the asset registry; null on errors.
   GameObject* loadTemplate(World& world, const std::string& assetPath);
 
