@@ -28,6 +28,8 @@ TEST(Executable, HelpListsEveryOption) {
 TEST(Executable, CheckPassesOnTheShippedAssets) {
   auto r = RunLedgeblade("--check");
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  // Nor does it warn: an enemy left out of GameManager's list would fight on through a pause.
+  EXPECT_EQ(r.output.find("warning:"), std::string::npos) << r.output;
 }
 
 TEST(Executable, CheckNamesFilePathAndUnknownField) {
