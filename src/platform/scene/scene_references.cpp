@@ -20,7 +20,7 @@ std::vector<std::string_view> stepsOf(std::string_view path) {
   return steps;
 }
 
-// How far `steps` reach into `value`, and the JSON pointer that far below `base`.
+// How many of `steps` lead into `value`; `pointer` is extended by the ones that do.
 size_t follow(const nlohmann::json& value, const std::vector<std::string_view>& steps, std::string& pointer) {
   const nlohmann::json* at = &value;
   size_t depth = 0;
@@ -93,9 +93,9 @@ class FieldReports final : public DataCheck {
   const std::vector<GameObject*>& _objects;
 };
 
-void createdNodes(ObjectNode& node, std::vector<ObjectNode*>& out) {
+void collectNodes(ObjectNode& node, std::vector<ObjectNode*>& out) {
   out.push_back(&node);
-  for (auto& child : node.children) createdNodes(*child, out);
+  for (auto& child : node.children) collectNodes(*child, out);
 }
 }  // namespace
 
@@ -112,7 +112,7 @@ void Session::checkReferences(Description& description, bool wholeScene) {
     _building = false;
 
     std::vector<ObjectNode*> nodes;
-    for (auto& root : description.roots) createdNodes(*root, nodes);
+    for (auto& root : description.roots) collectNodes(*root, nodes);
     std::vector<GameObject*> objects;
     for (ObjectNode* node : nodes) objects.push_back(node->built);
     for (ObjectNode* node : nodes)
@@ -124,7 +124,7 @@ void Session::checkReferences(Description& description, bool wholeScene) {
     // Nothing of the scratch world outlives it (templates built on the way included).
     for (auto& [path, t] : _templates)
       if (t.description)
-        for (auto& root : t.description->roots) createdNodes(*root, nodes);
+        for (auto& root : t.description->roots) collectNodes(*root, nodes);
     for (ObjectNode* node : nodes) {
       node->built = nullptr;
       for (auto& c : node->components) c->built = nullptr;
