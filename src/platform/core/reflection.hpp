@@ -264,6 +264,9 @@ struct ComponentType {
   bool single = false;
   /// Judges what the component's fields name, in a scene built for `--check` (data_check.hpp); null: nothing to do.
   void (*check)(const Component& self, DataCheck& check) = nullptr;
+  /// Called by the scene loader once every field of the object's components is read from data, before any hook
+  /// (active or not), for a type whose fields set its companions' fields; clones copy the result instead.
+  void (*loaded)(Component&) = nullptr;
 
   const FieldInfo* findField(std::string_view fieldName) const;  ///< own or a base's
   const MethodInfo* findMethod(std::string_view methodName) const;
@@ -347,6 +350,12 @@ class ComponentTypeBuilder {
   template <auto Method>
   ComponentTypeBuilder& check() {
     _t.check = [](const Component& self, DataCheck& check) { (static_cast<const T&>(self).*Method)(check); };
+    return *this;
+  }
+  /// `Method` (no arguments) runs when the loader has read the object's fields from data (see `loaded`).
+  template <auto Method>
+  ComponentTypeBuilder& whenLoaded() {
+    _t.loaded = [](Component& c) { (static_cast<T&>(c).*Method)(); };
     return *this;
   }
   ComponentTypeBuilder& notCreatable() {

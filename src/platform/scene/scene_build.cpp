@@ -199,6 +199,8 @@ void Session::writeFields(ObjectNode& node) {
         _scope = set.scope;
         readField(*set.file, *set.value, *set.field, set.field->get(static_cast<void*>(c->built)), set.pointer);
       }
+    for (auto& c : n.components)
+      if (c->type->loaded) c->type->loaded(*c->built);
   });
 }
 
