@@ -16,8 +16,14 @@ if [ "${1:-}" = --shot ]; then
   data="$GALLERY_WORK/$name"
   mkdir -p "$data"
   echo "$prefs" >"$data/preferences.json"
+  # A run without a script takes focus from the display, where the other shots' windows open and close: a shot
+  # losing it would show the pause panel. A one-line script gives it focus from the script alone.
+  if [ -z "$input" ]; then
+    input="$data/focus.input"
+    echo "0 window focus" >"$input"
+  fi
   if ! LEDGEBLADE_DATA_DIR="$data" "$game" --scene "$scene" --frames "$frames" --size 1280x720 \
-      --screenshot "$out/$name.png" ${input:+--input "$input"} >"$data/log" 2>&1; then
+      --screenshot "$out/$name.png" --input "$input" >"$data/log" 2>&1; then
     echo "gallery: $name failed:" >&2
     cat "$data/log" >&2
     exit 1
