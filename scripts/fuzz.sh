@@ -21,11 +21,8 @@ for t in "${targets[@]}"; do
 done
 
 # clang and its sanitizer and fuzzer runtimes are needed here only: the normal build does without them.
-bash scripts/setup.sh
 bash scripts/setup.sh clang libclang-rt-14-dev
-
-[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
+bash scripts/build.sh fuzz --target "${targets[@]/#/fuzz_}"
 
 # The shipped files each target reads, as its first corpus.
 seed() {

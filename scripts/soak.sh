@@ -18,9 +18,7 @@ frames=${1:-20000}
 jobs=${LB_SOAK_JOBS:-4}
 
 preset=${LB_SOAK_PRESET:-asan}
-bash scripts/setup.sh
-[ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target ledgeblade
+bash scripts/build.sh "$preset" --target ledgeblade
 game=build/$preset/ledgeblade
 out=build/soak
 rm -rf "$out"
