@@ -1,7 +1,6 @@
 // No level is won by a player who only holds Right and jumps at a steady beat: each must be read (a wait for a
 // lift, a climb, a lever, a fight). Each level is played with Right held and Space pressed on a few beats, with
-// and without a double jump, for a while longer than its recorded route; it must not reach the goal. A level
-// still won that way names why in its row and is skipped; LB_BEAT_ALL=1 plays those rows too.
+// and without a double jump, for a while longer than its recorded route; it must not reach the goal.
 
 #include "flow_fixture.hpp"
 
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -25,22 +23,21 @@ constexpr Beat kBeats[] = {{24, 0}, {36, 0}, {54, 14}};  // 0.4 s, 0.6 s, and 0.
 
 struct BeatRow {
   int level;
-  int seconds;         ///< how long the beat plays: a while longer than the level's route
-  const char* beaten;  ///< why the level is still won by a beat today (a design fault to mend), else null
+  int seconds;  ///< how long the beat plays: a while longer than the level's route
 };
 
 const BeatRow kLevels[] = {
-    {1, 48, nullptr},
-    {2, 48, nullptr},
-    {3, 84, nullptr},
-    {4, 76, nullptr},
-    {5, 76, nullptr},
-    {6, 82, nullptr},
-    {7, 80, nullptr},
-    {8, 80, nullptr},
-    {9, 76, nullptr},
-    {10, 78, nullptr},
-    {11, 78, nullptr},
+    {1, 48},
+    {2, 48},
+    {3, 84},
+    {4, 76},
+    {5, 76},
+    {6, 82},
+    {7, 80},
+    {8, 80},
+    {9, 76},
+    {10, 78},
+    {11, 78},
 };
 
 // Readable test names in ctest's list.
@@ -64,8 +61,6 @@ class LevelBeat : public FlowTest, public ::testing::WithParamInterface<std::tup
 
 TEST_P(LevelBeat, HoldingRightAndJumpingOnABeatDoesNotWin) {
   const auto& [row, beat] = GetParam();
-  if (row.beaten && !std::getenv("LB_BEAT_ALL"))
-    GTEST_SKIP() << "level " << row.level << " is still won by a beat: " << row.beaten;
   const int frames = row.seconds * 60;
   prefs().SetInt("level", row.level - 1);
   load("Scene_1");
