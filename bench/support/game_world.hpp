@@ -2,22 +2,14 @@
 // A headless game world made as the executable makes it (its services in its order), for the benchmarks that
 // play scenes, and a scratch folder for the player's data.
 
-#include "app/ground_probe.hpp"
-#include "app/project_settings.hpp"
+#include "app/world_setup.hpp"
 #include "flow/ads_manager.hpp"
 #include "flow/game_manager.hpp"
 #include "flow/main_menu_script.hpp"
-#include "platform/audio/audio_system.hpp"
 #include "platform/core/world.hpp"
-#include "platform/input/input.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/render/render_service.hpp"
-#include "platform/scene/assets.hpp"
-#include "platform/scene/scene_manager.hpp"
 #include "platform/services/preferences.hpp"
 #include "platform/services/service_settings.hpp"
-#include "platform/ui/ui_system.hpp"
-#include "presentation/effect_pool.hpp"
 
 #include <unistd.h>
 
@@ -49,22 +41,11 @@ inline std::unique_ptr<World> MakeGame(const std::filesystem::path& dataDir, int
   MainMenuScript::Sound = 1;
   auto world = std::make_unique<World>();
   world->makeCurrent();
-  ServiceSettings& services = world->service<ServiceSettings>();
-  services.interactive = false;
-  services.dataDir = dataDir;
-  services.load(Assets::root() / "settings/services.json");
-  world->service<SceneManager>();
-  world->service<Input>();
-  world->service<UiSystem>();
-  AudioSystem::Settings audio;
-  audio.silent = true;
-  audio.assetsRoot = Assets::root();
-  world->service<AudioSystem>().configure(audio);
+  world->service<ServiceSettings>().dataDir = dataDir;
+  Options headless;
+  headless.headless = true;
+  for (const std::string& problem : SetUpWorld(*world, headless)) std::fprintf(stderr, "%s\n", problem.c_str());
   world->service<RenderService>().setHeadless(true);
-  world->service<RenderService>().setGroundProbe(SolidGroundProbe(world->service<PhysicsWorld>()));
-  world->service<EffectPool>();
-  for (const std::string& problem : ApplyLayerSettings(Assets::root() / "settings/layers.json", world->layers()))
-    std::fprintf(stderr, "%s\n", problem.c_str());
   world->service<Preferences>().SetInt("level", level);
   return world;
 }
