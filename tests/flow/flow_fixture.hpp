@@ -11,6 +11,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/input_script.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/ad_service.hpp"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +62,22 @@ class FlowTest : public ::testing::Test {
   void load(const std::string& scene) {
     std::vector<DataError> errors = world.service<SceneManager>().LoadNow(scene);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
+  }
+  /// Loads the level scene at a stored level (0 for the first level).
+  void loadLevel(int index) {
+    prefs().SetInt("level", index);
+    load("Scene_1");
+  }
+  /// Plays level `level`'s recorded route (routes/levelNN.input, frames counted from the level's first frame);
+  /// `last` gets the frame of its last event (0 when it has none). The test fails when the route cannot be read.
+  void playRoute(int level, uint64_t* last = nullptr) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/routes/level%02d.input", level);
+    InputScript route;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(InputScript::Load(LB_FLOW_DIR + std::string(name), route, errors)) << (errors.empty() ? "" : errors[0]);
+    if (last) *last = route.events().empty() ? 0 : route.events().back().frame;
+    world.service<Input>().playScript(std::move(route));
   }
   /// Any object by name, active or not.
   GameObject* find(std::string_view name) const { return world.FindIncludingInactive(name); }

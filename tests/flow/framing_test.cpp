@@ -27,10 +27,6 @@ class FramingTest : public FlowTest {
  protected:
   FramingTest() { Screen::setSize(1280, 720); }
 
-  void loadLevel(int index) {
-    prefs().SetInt("level", index);
-    load("Scene_1");
-  }
   /// Holds Right and presses Space at the given frames from now.
   void play(std::initializer_list<int> jumps) {
     std::string text = std::to_string(world.time().frameCount + 1) + " key down Right\n";

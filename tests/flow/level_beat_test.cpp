@@ -62,8 +62,7 @@ class LevelBeat : public FlowTest, public ::testing::WithParamInterface<std::tup
 TEST_P(LevelBeat, HoldingRightAndJumpingOnABeatDoesNotWin) {
   const auto& [row, beat] = GetParam();
   const int frames = row.seconds * 60;
-  prefs().SetInt("level", row.level - 1);
-  load("Scene_1");
+  loadLevel(row.level - 1);
   InputScript script;
   std::vector<std::string> errors;
   ASSERT_TRUE(InputScript::Parse(beatScript(beat, frames), "beat", script, errors));

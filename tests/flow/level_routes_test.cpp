@@ -155,19 +155,7 @@ const RouteRow kRoutes[] = {
             coins(16)})},
 };
 
-std::string routePath(int level, const char* extension) {
-  char name[32];
-  std::snprintf(name, sizeof name, "routes/level%02d.%s", level, extension);
-  return std::string(LB_FLOW_DIR) + "/" + name;
-}
-
-class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRow> {
- protected:
-  void startLevel(int level) {
-    prefs().SetInt("level", level - 1);
-    load("Scene_1");
-  }
-};
+class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRow> {};
 
 /// Where steady frames must not allocate: the effects (made at load by their pools) and the sounds (made at load
 /// from every sound field). Script routines, physics pair lists, trail meshes and health bars still do.
@@ -175,12 +163,9 @@ const std::vector<std::string> kAllocationFree = {"Effect", "AudioSystem", "Audi
 
 TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevelWithoutAllocatingEffectsOnTheWay) {
   const RouteRow& row = GetParam();
-  startLevel(row.level);
-  InputScript route;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(InputScript::Load(routePath(row.level, "input"), route, errors)) << (errors.empty() ? "" : errors[0]);
-  const uint64_t last = route.events().empty() ? 0 : route.events().back().frame;
-  world.service<Input>().playScript(std::move(route));
+  loadLevel(row.level - 1);
+  uint64_t last = 0;
+  ASSERT_NO_FATAL_FAILURE(playRoute(row.level, &last));
   SteadyAllocations allocations(world, "Hero", LevelCompleted, kAllocationFree);
   while (!LevelCompleted(world) && world.time().frameCount < last + 10 * 60) allocations.step();
   ASSERT_TRUE(LevelCompleted(world)) << "the route ends with the hero at "

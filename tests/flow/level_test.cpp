@@ -16,8 +16,7 @@ class LevelTest : public FlowTest {
  protected:
   /// Loads the level scene at a stored level and runs its first frame.
   void startLevel(int level) {
-    prefs().SetInt("level", level);
-    load("Scene_1");
+    loadLevel(level);
     world.step();
     hero = world.Find("Hero");
     ASSERT_TRUE(hero);

@@ -51,8 +51,7 @@ class SettingsTest : public FlowTest {
     return nlohmann::json::parse(text);
   }
   void startLevel(int level) {
-    prefs().SetInt("level", level);
-    load("Scene_1");
+    loadLevel(level);
     world.step();
   }
 };
@@ -190,12 +189,8 @@ TEST_F(SettingsTest, LosingTheFocusPausesAPlayedLevelAndGettingItBackDoesNotResu
 }
 
 TEST_F(SettingsTest, AFinishedLevelShowsItsRecordInTheLevelSelectWhichPlaysTheChosenLevel) {
-  prefs().SetInt("level", 0);
-  load("Scene_1");  // the route counts from the level's first frame
-  InputScript route;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(InputScript::Load(LB_FLOW_DIR "/routes/level01.input", route, errors));
-  world.service<Input>().playScript(std::move(route));
+  loadLevel(0);  // the route counts from the level's first frame
+  ASSERT_NO_FATAL_FAILURE(playRoute(1));
   while (!LevelCompleted(world) && world.time().frameCount < 60 * 60) world.step();
   ASSERT_TRUE(LevelCompleted(world));
   float played = world.FindComponent<GameManager>()->playSeconds();
