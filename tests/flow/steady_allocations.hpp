@@ -44,7 +44,6 @@ class SteadyAllocations {
     _stopped = _stopped || _over(_world);
     const bool steady = !_stopped && _marked && frame >= _settledFrom;
     if (!steady || made == 0) return;
-    _total += made;
     std::vector<std::string> where = AllocationTrace::Where(kDepth);
     if (!_through.empty()) {
       std::erase_if(where, [&](const std::string& chain) {
@@ -57,8 +56,7 @@ class SteadyAllocations {
     _reported += count;
     if (_found.size() < kReported) _found.push_back({frame, count, std::move(where)});
   }
-  /// Allocations in steady frames so far, and those of them reported.
-  size_t total() const { return _total; }
+  /// Allocations in steady frames so far that were reported (all of them when no `through` was given).
   size_t reported() const { return _reported; }
   /// Empty when no steady frame allocated; else the first allocating frames, each with its count and the
   /// innermost game functions of its first allocations ("frame 812: 36 allocations; lb::World::Clone < ...").
@@ -97,7 +95,6 @@ class SteadyAllocations {
   Ref<GameObject> _marked;
   uint64_t _settledFrom = 0;
   bool _stopped = false;
-  size_t _total = 0;
   size_t _reported = 0;
   std::vector<Found> _found;
 };
