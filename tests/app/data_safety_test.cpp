@@ -1,10 +1,10 @@
 // Data that reaches outside the assets folder, names a file of the wrong kind, nests without end or overflows
 // where it is used: the executable names file and JSON path, refuses it and never crashes.
 #include "run_program.hpp"
+#include "services/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,23 +14,14 @@ namespace {
 namespace fs = std::filesystem;
 using lb::testing::RunLedgeblade;
 
-/// A scratch folder, removed afterwards.
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "lb-data-safety-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+/// A scratch folder, removed afterwards, that files are written into.
+struct Scratch : TempDir {
   std::string write(const std::string& name, const std::string& text) const {
-    fs::create_directories((path / name).parent_path());
-    std::ofstream(path / name, std::ios::binary) << text;
-    return (path / name).string();
+    fs::create_directories((path() / name).parent_path());
+    std::ofstream(path() / name, std::ios::binary) << text;
+    return (path() / name).string();
   }
-  std::string str() const { return path.string(); }
+  std::string str() const { return path().string(); }
 };
 
 std::string sceneWith(const std::string& components) {
@@ -44,7 +35,7 @@ TEST(DataSafety, ADeeplyNestedPreferencesFileIsSetAsideAndTheGameStarts) {
   auto r = RunLedgeblade("--headless --scene MainMenu --frames 10", false, data.str());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("nested deeper than"), std::string::npos) << r.output;
-  EXPECT_TRUE(fs::exists(data.path / "preferences.json.corrupt"));
+  EXPECT_TRUE(fs::exists(data / "preferences.json.corrupt"));
 }
 
 TEST(DataSafety, AssetPathsNamedByDataStayInsideTheAssetsFolder) {
@@ -52,8 +43,8 @@ TEST(DataSafety, AssetPathsNamedByDataStayInsideTheAssetsFolder) {
   outside.write("secret.json", "root:x:0:0:root:/root:/bin/bash\n");
   Scratch assets;
   assets.write("sounds/ok.json", R"({ "preset": "click" })");
-  fs::create_symlink(outside.path / "secret.json", assets.path / "sounds/link.json");
-  const std::string escape = "../" + outside.path.filename().string() + "/secret.json";
+  fs::create_symlink(outside / "secret.json", assets / "sounds/link.json");
+  const std::string escape = "../" + outside.path().filename().string() + "/secret.json";
   const struct {
     const char* what;
     std::string scene, pointer;
