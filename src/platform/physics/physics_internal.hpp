@@ -113,7 +113,6 @@ struct ColliderEntry : TransformWatch {
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;
-  uint64_t version = 0;       ///< transform version last synced (see PhysicsWorld::Impl::remember)
   bool reportedBadFields = false;
 
   bool trigger() const { return applied.isTrigger; }
@@ -134,7 +133,6 @@ struct BodyEntry : TransformWatch {
   Vec3 com{0};                            ///< centre of mass in the body's frame
   Vec3 unitInertia{0.1f};                 ///< principal moments for a mass of 1, in the body's frame
   int depth = 0;                          ///< ancestors in the hierarchy: poses are written parents first
-  uint64_t version = 0;
   Vec3 writtenPosition{0};
   Quat writtenRotation{1, 0, 0, 0};
   bool reportedBadFields = false;
@@ -245,8 +243,8 @@ struct PhysicsWorld::Impl {
   void removeBodyEntry(physics_detail::BodyEntry& b);
   void buildJoint(physics_detail::JointEntry& j);
   void tearDownJoint(physics_detail::JointEntry& j);
-  /// Records the transform's version, read on a clean transform: only then does any later change to it or to
-  /// a parent make the version grow (a change below an unread, already changed parent does not).
+  /// The entry is in step with its transform as it stands: it leaves its queue, and only a later change of the
+  /// transform (or of a parent) queues it again.
   void remember(physics_detail::BodyEntry& b);
   void remember(physics_detail::ColliderEntry& e);
   void syncTransforms();

@@ -696,10 +696,11 @@ void PhysicsWorld::Impl::tearDownJoint(JointEntry& j) {
 // ---- [sync] ------------------------------------------------------------------------------------------------------
 
 // A watch hears of every later change without its transform being read, so a collider on a bone does not make
-// the whole chain of bones above it work out world matrices nobody uses.
-void PhysicsWorld::Impl::remember(BodyEntry& b) { b.version = b.transform->version(); }
+// the whole chain of bones above it work out world matrices nobody uses. What is queued is exactly what moved
+// since it was last remembered.
+void PhysicsWorld::Impl::remember(BodyEntry& b) { b.dequeue(); }
 
-void PhysicsWorld::Impl::remember(ColliderEntry& e) { e.version = e.transform->version(); }
+void PhysicsWorld::Impl::remember(ColliderEntry& e) { e.dequeue(); }
 
 namespace {
 
@@ -727,12 +728,10 @@ void PhysicsWorld::Impl::syncTransforms() {
   if (!movedBodies.empty() || !movedColliders.empty()) ++changes;
   // Nothing here removes entries, so what is taken out of the queues stays alive while it is worked through.
   takeQueued(movedBodies, syncingBodies);
-  for (BodyEntry* b : syncingBodies)
-    if (b->transform->version() != b->version) syncBody(*b, reparented);
+  for (BodyEntry* b : syncingBodies) syncBody(*b, reparented);
   // A body that moved moved every collider below it too: each of those is queued and refitted here.
   takeQueued(movedColliders, syncingColliders);
-  for (ColliderEntry* e : syncingColliders)
-    if (e->transform->version() != e->version) syncCollider(*e, reparented);
+  for (ColliderEntry* e : syncingColliders) syncCollider(*e, reparented);
 }
 
 void PhysicsWorld::Impl::syncBody(BodyEntry& b, bool reparented) {
