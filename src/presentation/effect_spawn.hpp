@@ -4,8 +4,6 @@
 #include "platform/core/handle.hpp"
 #include "platform/math/math.hpp"
 
-#include <cmath>
-
 namespace lb {
 
 class GameObject;
