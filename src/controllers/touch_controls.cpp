@@ -36,8 +36,7 @@ void TouchControls::Update() {
   auto mode = static_cast<TouchMode>(settings.get(Setting::TouchControls));
   bool shown = mode == TouchMode::Always ||
                (mode == TouchMode::Auto && (input.isMobilePlatform() || input.touchSeen()));
-  if (!_applyPending && shown == _shown && settings.version() == _applied) return;
-  _applyPending = false;
+  if (shown == _shown && settings.version() == _applied) return;
   _shown = shown;
   _applied = settings.version();
   apply(settings.fraction(Setting::TouchSize), shown ? settings.fraction(Setting::TouchOpacity) : 0.0f,

@@ -44,9 +44,8 @@ class TouchControls : public Component {
 
   std::vector<Sized> _sized;
   std::vector<Faded> _faded;
-  uint64_t _applied = 0;  ///< settings version last applied
+  uint64_t _applied = 0;  ///< settings version last applied; 0 (versions start at 1): none yet
   bool _shown = false;
-  bool _applyPending = true;
 };
 
 }  // namespace lb
