@@ -31,6 +31,7 @@ void BindingButton::Listen() {
   _waitUntil = world().time().realtimeSinceStartup() + kWaitSeconds;
   if (SettingsMenu* menu = Menu.get()) menu->setHeld(true);
   SetLabel(Value, Gamepad ? "PRESS A BUTTON" : "PRESS A KEY");
+  _shownBinding = kNothingShown;
 }
 
 void BindingButton::Update() {
@@ -79,6 +80,9 @@ void BindingButton::stop() {
 
 void BindingButton::show() {
   const Bindings& b = world().service<Input>().bindings();
+  int bound = Gamepad ? static_cast<int>(b.button(Action)) : b.key(Action);
+  if (bound == _shownBinding) return;  // the label already names it
+  _shownBinding = bound;
   if (!Gamepad) SetLabel(Value, KeyName(b.key(Action)));
   else SetLabel(Value, Bindings::HasPadButton(Action) ? std::string(ButtonName(b.button(Action))) : "D-PAD / STICK");
 }

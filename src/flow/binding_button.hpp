@@ -42,6 +42,8 @@ class BindingButton : public Component {
   bool _listening = false;
   bool _armed = false;    ///< every key and button that was held when waiting began has been let go
   float _waitUntil = 0;   ///< real time
+  static constexpr int kNothingShown = -2;
+  int _shownBinding = kNothingShown;  ///< the key or button `Value` names: it is written only when that changes
 };
 
 }  // namespace lb
