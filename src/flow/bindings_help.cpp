@@ -15,9 +15,8 @@ std::pair<std::string, std::string> BindingsHelp::Describe(const Bindings& b, bo
   auto name = [&](InputAction a) { return gamepad ? std::string(ButtonName(b.button(a))) : KeyName(b.key(a)); };
   auto item = [&](const char* label, InputAction a) { return std::string(label) + " " + name(a); };
   std::string move = gamepad ? "MOVE D-PAD / STICK"
-                             : "MOVE " + KeyName(b.key(InputAction::Left)) + " / " + KeyName(b.key(InputAction::Right)) +
-                                   "   CLIMB " + KeyName(b.key(InputAction::Up)) + " / " +
-                                   KeyName(b.key(InputAction::Down));
+                             : "MOVE " + name(InputAction::Left) + " / " + name(InputAction::Right) + "   CLIMB " +
+                                   name(InputAction::Up) + " / " + name(InputAction::Down);
   return {move + "   " + item("JUMP", InputAction::Jump),
           item("ATTACK", InputAction::Attack) + "   " + item("USE", InputAction::Use) + "   " +
               item("PAUSE", InputAction::Pause)};
@@ -27,13 +26,13 @@ void BindingsHelp::Update() {
   const Input& input = world().service<Input>();
   const Bindings& bindings = input.bindings();
   const bool pad = input.gamepadConnected();
-  if (_written && pad == _describedPad && bindings.keys == _described.keys && bindings.pad == _described.pad) return;
+  if (_written && pad == _describedPad && bindings == _described) return;
   _written = true;
   _described = bindings;
   _describedPad = pad;
   auto [first, second] = Describe(bindings, pad);
-  if (LabelText(Line1) != first) SetLabel(Line1, first);
-  if (LabelText(Line2) != second) SetLabel(Line2, second);
+  SetLabel(Line1, first);
+  SetLabel(Line2, second);
 }
 
 }  // namespace lb

@@ -40,6 +40,8 @@ struct Bindings {
   /// The action bound to a key / pad button, if any.
   std::optional<InputAction> actionOfKey(KeyCode key) const;
   std::optional<InputAction> actionOfButton(GamepadButton button) const;
+
+  bool operator==(const Bindings&) const = default;
 };
 
 /// "left", "jump"...: the action's name in preference keys and messages.
