@@ -86,7 +86,7 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
   else if (_graceFrames > 0) --_graceFrames;
 
   bool airborne = !motor.IsGrounded() && !motor.IsHangingOnEdge() && !motor.IsHangingOnRope() && !motor.IsOnWall();
-  if (!airborne && motor.IsGrounded() && _sinceJump > kTakeOffSeconds) _graceTimer = kGraceSeconds;
+  if (motor.IsGrounded() && _sinceJump > kTakeOffSeconds) _graceTimer = kGraceSeconds;
   else _graceTimer -= dt;
 
   if (pressed) {
