@@ -52,6 +52,11 @@ void AddError(std::vector<DataError>& errors, const DataFile& file, std::string 
   errors.push_back({file.name, std::move(pointer), line, std::move(message)});
 }
 
+void AddWarning(std::vector<DataError>& warnings, const DataFile& file, std::string pointer, std::string message) {
+  AddError(warnings, file, std::move(pointer), std::move(message));
+  warnings.back().warning = true;
+}
+
 void RemoveDuplicateErrors(std::vector<DataError>& errors) {
   std::unordered_set<std::string> seen;
   auto end = std::remove_if(errors.begin(), errors.end(), [&](const DataError& e) {

@@ -35,6 +35,8 @@ bool ParseDataFile(DataFile& file, std::vector<DataError>& errors);
 
 /// Appends an error at `pointer` in `file`, with the line of that value when the text shows it.
 void AddError(std::vector<DataError>& errors, const DataFile& file, std::string pointer, std::string message);
+/// The same for a warning (a likely mistake that does not stop a load).
+void AddWarning(std::vector<DataError>& warnings, const DataFile& file, std::string pointer, std::string message);
 /// Drops repeated errors (the same file, pointer and message), keeping the first of each in order.
 void RemoveDuplicateErrors(std::vector<DataError>& errors);
 

@@ -60,8 +60,7 @@ void Session::validateNode(ObjectNode& node) {
         error(*c.file, c.pointer, missing);
       if (c.type->single && std::find(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(i), c.type) !=
                                 types.begin() + static_cast<std::ptrdiff_t>(i)) {
-        AddError(_warnings, *c.file, c.pointer, "a second " + c.type->name + " on \"" + n.name + "\" (one is meant per object)");
-        _warnings.back().warning = true;
+        AddWarning(_warnings, *c.file, c.pointer, "a second " + c.type->name + " on \"" + n.name + "\" (one is meant per object)");
       }
     }
   });

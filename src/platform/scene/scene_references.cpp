@@ -57,8 +57,7 @@ class FieldReports final : public DataCheck {
   }
   void warning(std::string_view path, std::string message) override {
     auto [file, pointer] = place(path);
-    AddError(_warnings, *file, pointer, std::move(message));
-    _warnings.back().warning = true;
+    AddWarning(_warnings, *file, pointer, std::move(message));
   }
   bool wholeScene() const override { return _whole; }
   const std::vector<GameObject*>& sceneObjects() const override { return _objects; }
