@@ -5,7 +5,6 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/services/player_settings.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace lb {
 
@@ -23,7 +22,7 @@ void SettingRow::Start() {
     _setting = static_cast<int>(*setting);
     if (Label) SetLabel(Label, PlayerSettings::Info(*setting).label);
   } else {
-    Log::Error("SettingRow on \"" + UiSystem::PathOf(gameObject()) + "\": Key \"" + Key + "\" names no setting");
+    Log::Error("SettingRow on \"" + ObjectPath(gameObject()) + "\": Key \"" + Key + "\" names no setting");
   }
 }
 

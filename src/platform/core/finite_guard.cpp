@@ -16,8 +16,7 @@ bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::is
 // Once per object and kind of value for the whole run: a broken object would otherwise report every frame.
 void report(const GameObject& object, const char* what) {
   static std::unordered_set<std::string> reported;
-  std::string path = object.name();
-  for (const Transform* p = object.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  const std::string path = ObjectPath(object);
   if (!reported.insert(path + '\n' + what).second) return;
   Log::Error("\"" + path + "\": its " + what + " is not a finite number; it was reset so that it cannot spread");
 }

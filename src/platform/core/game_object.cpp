@@ -309,4 +309,10 @@ void GameObject::SendMessage(std::string_view name, const MessageArg& arg, bool 
     Log::Error("SendMessage " + std::string(name) + " has no receiver on \"" + _name + "\"");
 }
 
+std::string ObjectPath(const GameObject& object) {
+  std::string path = object.name();
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return path;
+}
+
 }  // namespace lb

@@ -233,6 +233,9 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> _components;
 };
 
+/// "Hero/Sword": an object's names from its root down, for messages and dumps.
+std::string ObjectPath(const GameObject& object);
+
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) {
   if (!includeInactive && !_activeInHierarchy) return nullptr;

@@ -304,12 +304,6 @@ double ShortestFloat(float value) {
   return std::strtod(buf, nullptr);
 }
 
-std::string ObjectPath(const GameObject& object) {
-  std::string path = object.name();
-  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
 namespace {
 json numbers(const float* v, size_t n) {
   json out = json::array();

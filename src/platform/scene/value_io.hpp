@@ -67,8 +67,6 @@ class ValueReader {
 nlohmann::json WriteValue(const ValueType& type, const void* src);
 /// A float as the shortest decimal that reads back as the same float (0.1f is written 0.1, not 0.10000000149).
 double ShortestFloat(float value);
-/// "Hero/Sword": the names from the root down.
-std::string ObjectPath(const GameObject& object);
 
 /// The handle stored in an ObjectRef or ComponentRef value, and storing one (every Ref<T> is one HandleId).
 HandleId ReadHandle(const void* refValue);

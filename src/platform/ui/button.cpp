@@ -1,7 +1,6 @@
 #include "platform/ui/button.hpp"
 
 #include "platform/core/log.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace lb {
 
@@ -51,7 +50,7 @@ Resolved resolve(const ButtonBinding& b) {
 }
 
 std::string describe(const Button& button, size_t index, const std::string& problem) {
-  return "button \"" + UiSystem::PathOf(button.gameObject()) + "\": onClick[" + std::to_string(index) + "] " +
+  return "button \"" + ObjectPath(button.gameObject()) + "\": onClick[" + std::to_string(index) + "] " +
          problem;
 }
 

@@ -104,12 +104,6 @@ void UiSystem::focus(InputField* field) {
   _input.setTextInputActive(field != nullptr);
 }
 
-std::string UiSystem::PathOf(const GameObject& object) {
-  std::string path = object.name();
-  for (Transform* p = object.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
-  return path;
-}
-
 // ---- the input phase -------------------------------------------------------------------------------------------
 
 void UiSystem::input() {

@@ -61,9 +61,6 @@ class UiSystem : public WorldService {
   /// Emits this frame's UI into an overlay (the renderer's pass calls it; tests may too).
   void Draw(Overlay& overlay);
 
-  /// "Canvas/Menu/PlayButton": an object's names from its root, for messages.
-  static std::string PathOf(const GameObject& object);
-
   /// The world's input phase (see the order above).
   void input() override;
 
