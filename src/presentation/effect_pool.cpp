@@ -110,13 +110,15 @@ GameObject* EffectPool::place(const Ref<GameObject>& effectTemplate, Vec3 positi
   GameObject* original = effectTemplate.get();
   if (!original) return nullptr;
   Pool& pool = *poolOf(*original);
+  // Taken before the copy wakes: a user waking inside it may add a pool and move the list.
+  const size_t poolIndex = static_cast<size_t>(&pool - _pools.data());
   GameObject* copy = take(pool);
   // The holder stands at the origin unturned, so local is world: placed first, then woken at the root.
   Transform& t = copy->transform();
   t.setLocalPosition(position);
   t.setLocalRotation(original->transform().rotation());
   t.SetParent(nullptr, false);
-  _live.push_back({copy, static_cast<size_t>(&pool - _pools.data()), until});
+  _live.push_back({copy, poolIndex, until});
   return copy;
 }
 
