@@ -82,7 +82,8 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
   bool sentLastFrame = _jumpSent;
   _jumpSent = false;
   _sinceJump += dt;
-  if (_graceFrames > 0 && giveAirJumpBack(motor)) _graceFrames = 0;
+  // The motor spends its air jump on any jump off the ground's edge; a grace jump was meant as the ground jump.
+  if (_graceFrames > 0 && motor.GiveBackAirJump()) _graceFrames = 0;
   else if (_graceFrames > 0) --_graceFrames;
 
   bool airborne = !motor.IsGrounded() && !motor.IsHangingOnEdge() && !motor.IsHangingOnRope() && !motor.IsOnWall();
@@ -111,21 +112,6 @@ void PlayerController::applyJump(CharacterMotor& motor, bool pressed) {
     _bufferTimer = 0;
     _sinceJump = 0;
   }
-}
-
-// The motor spends its air jump on any jump off the ground's edge; a grace jump was meant as the ground jump.
-// Its flag is reached through the motor's registered state, so the motor's rules stay its own.
-bool PlayerController::giveAirJumpBack(CharacterMotor& motor) {
-  static const FieldInfo* airJump = [&] {
-    for (const FieldInfo& f : motor.componentType().state)
-      if (f.name == "_canDoSecondJump") return &f;
-    return static_cast<const FieldInfo*>(nullptr);
-  }();
-  if (!airJump) return true;  // nothing to give back
-  bool& available = *static_cast<bool*>(airJump->get(static_cast<Component*>(&motor)));
-  if (available) return false;  // not spent yet
-  available = true;
-  return true;
 }
 
 }  // namespace lb

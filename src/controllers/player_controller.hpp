@@ -37,8 +37,6 @@ class PlayerController : public Component {
  private:
   void applyKeys(CharacterMotor& motor);
   void applyJump(CharacterMotor& motor, bool pressed);
-  /// True once the spent air jump is given back (or cannot be).
-  bool giveAirJumpBack(CharacterMotor& motor);
 
   float _bufferTimer = 0;   ///< a buffered jump waits for the ground while above 0
   float _graceTimer = 0;    ///< a jump still counts as from the ground while above 0

@@ -321,6 +321,12 @@ bool CharacterMotor::IsOnWall() const {
   return glm::dot(transform().forward(), _wallNormal) < 0;
 }
 
+bool CharacterMotor::GiveBackAirJump() {
+  if (_canDoSecondJump) return false;
+  _canDoSecondJump = true;
+  return true;
+}
+
 bool CharacterMotor::IsRopeClimbing() const { return IsHangingOnRope() && std::abs(_ropeClimb) > 0.5f; }
 
 float CharacterMotor::directionStrength() const { return directionStrength(transform().eulerAngles().y); }

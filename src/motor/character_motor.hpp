@@ -170,6 +170,8 @@ class CharacterMotor : public CharacterAgent {
   bool IsHangingOnRope() const;
   /// In the air against a wall that the body faces into.
   bool IsOnWall() const;
+  /// Gives the air jump back once it has been spent; false while it is still there.
+  bool GiveBackAirJump();
   bool IsOnSlope() const { return _isOnSlope; }
   bool IsOnWalkableSurface() const { return _isOnWalkableSurface; }
   bool IsRopeClimbing() const;
