@@ -14,17 +14,11 @@ LB_REGISTER_COMPONENT(Checkpoint) {
   type.state("_isLit", &Checkpoint::_isLit);
 }
 
-static std::string pathOf(const GameObject& object) {
-  std::string path = object.name();
-  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-  return path;
-}
-
 void Checkpoint::OnTriggerEnter(Collider& other) {
   GameObject& hero = other.gameObject();
   CharacterMotor* motor = hero.GetComponent<CharacterMotor>();
   if (!hero.CompareTag("Player") || !motor || !motor->IsAlive) return;
-  world().service<CheckpointMemory>().Pass({world().sceneName(), pathOf(gameObject()), motor->Angle});
+  world().service<CheckpointMemory>().Pass({world().sceneName(), ObjectPath(gameObject()), motor->Angle});
   _isLit = true;
   if (GameObject* lit = Lit.get()) lit->SetActive(true);
   if (GameObject* unlit = Unlit.get()) unlit->SetActive(false);
