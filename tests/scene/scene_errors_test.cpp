@@ -105,6 +105,17 @@ const BrokenCase kBroken[] = {
      {"bad.json: /objects/0/components/0/Sound: missing asset 'sounds/none.json' (line 2)",
       "bad.json: /objects/0/components/0/Spawn: missing asset 'prefabs/none.json' (line 3)",
       "bad.json: /objects/1/prefab: missing asset 'prefabs/gone.json' (line 4)"}},
+    {"an asset named again is reported again at each place",
+     "{ \"objects\": [ { \"components\": [ { \"type\": \"Walker\",\n  \"Sound\": \"sounds/none.json\" } ] },\n"
+     "  { \"components\": [ { \"type\": \"Walker\", \"Sound\": \"sounds/none.json\" } ] },\n"
+     "  { \"prefab\": \"prefabs/gone.json\" },\n  { \"prefab\": \"../enemy.json\" },\n"
+     "  { \"prefab\": \"prefabs/gone.json\" }, { \"prefab\": \"../enemy.json\" } ] }",
+     {"bad.json: /objects/0/components/0/Sound: missing asset 'sounds/none.json' (line 2)",
+      "bad.json: /objects/1/components/0/Sound: missing asset 'sounds/none.json' (line 3)",
+      "bad.json: /objects/2/prefab: missing asset 'prefabs/gone.json' (line 4)",
+      "bad.json: /objects/3/prefab: asset path '../enemy.json' leads outside the assets folder (line 5)",
+      "bad.json: /objects/4/prefab: missing asset 'prefabs/gone.json' (line 6)",
+      "bad.json: /objects/5/prefab: asset path '../enemy.json' leads outside the assets folder (line 6)"}},
     {"an error inside a prefab names the prefab", "{ \"objects\": [ { \"prefab\": \"prefabs/typo.json\" } ] }",
      {"prefabs/typo.json: /objects/0/components/0/Angel: unknown field 'Angel' of Walker (line 2)"}},
     {"an error inside a template names the template",

@@ -23,7 +23,9 @@ std::filesystem::path resolve(std::string_view assetPath) {
   return p.is_absolute() ? p : root() / p;
 }
 
-bool insideRoot(std::string_view assetPath) { return !AssetFileInside(root(), assetPath).empty(); }
+bool insideRoot(std::string_view assetPath) { return !fileInside(assetPath).empty(); }
+
+std::filesystem::path fileInside(std::string_view assetPath) { return AssetFileInside(root(), assetPath); }
 
 bool exists(std::string_view assetPath) {
   std::error_code ec;

@@ -16,6 +16,8 @@ std::filesystem::path resolve(std::string_view assetPath);
 /// Whether an asset path stays inside the root once `..` and symbolic links are resolved: the scene reader, where
 /// every path named by data comes in, refuses any other.
 bool insideRoot(std::string_view assetPath);
+/// The file an asset path names once `..` and symbolic links are resolved; empty when it leads outside the root.
+std::filesystem::path fileInside(std::string_view assetPath);
 /// Whether the asset path names an existing regular file.
 bool exists(std::string_view assetPath);
 /// A scene name becomes `ROOT/scenes/NAME.json`; anything that names an existing file, or ends in .json, is a path.

@@ -70,6 +70,11 @@ void Session::validate(Description& description) {
   for (auto& root : description.roots) validateNode(*root);
 }
 
+void Session::useAssets(AssetRegistry* assets) {
+  _assets = assets;
+  _templates.clear();
+}
+
 Description* Session::templateDescription(const std::string& assetPath, const DataFile& from,
                                           const std::string& pointer) {
   if (auto it = _templates.find(assetPath); it != _templates.end()) return it->second.description.get();

@@ -46,6 +46,33 @@ SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
   return loadInto(world, session, session.openFile(file, Assets::displayName(file), nullptr, ""), errors);
 }
 
+SceneLoadResult LoadCheckedSceneFile(World& world, const std::filesystem::path& file,
+                                     const std::function<void()>& beforeBuild) {
+  std::vector<DataError> errors;
+  Session session(errors, nullptr);
+  const DataFile* data = session.openFile(file, Assets::displayName(file), nullptr, "");
+  std::unique_ptr<Description> d = data ? session.describe(*data, false) : nullptr;
+  if (d) session.validate(*d);
+  session.finishErrors();
+  if (!errors.empty()) {
+    SceneLoadResult refused;
+    refused.errors = std::move(errors);
+    return refused;
+  }
+  beforeBuild();
+  session.useAssets(&world.service<AssetRegistry>());
+  if (!d) return {};
+  session.validate(*d);
+  SceneLoadResult result;
+  if (errors.empty()) {
+    result.roots = session.build(world, *d);
+    result.sceneName = d->sceneName;
+  }
+  session.finishErrors();
+  result.errors = std::move(errors);
+  return result;
+}
+
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string fileName) {
   std::vector<DataError> errors;
   Session session(errors, &world.service<AssetRegistry>());

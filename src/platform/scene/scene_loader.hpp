@@ -15,6 +15,7 @@
 #include "platform/scene/data_file.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ struct SceneLoadResult {
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file);
 /// The same from text; `fileName` names it in errors, prefabs are still read under the assets root.
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string fileName);
+/// `LoadSceneFile` of a file that first passes `CheckSceneFile` (warnings aside), read and expanded once for both:
+/// `beforeBuild` (the scene manager unloads the old scene there) runs only when the check passed, and then the
+/// file is judged again against the templates `world` holds, as `LoadSceneFile` would, and built. The errors are
+/// the check's, or the load's.
+SceneLoadResult LoadCheckedSceneFile(World& world, const std::filesystem::path& file,
+                                     const std::function<void()>& beforeBuild);
 
 /// How far a check goes. `Format`: every value against its type, every reference by id and every asset named (what
 /// a load needs). `References` also builds a valid file into a scratch world, creating nothing, and runs each

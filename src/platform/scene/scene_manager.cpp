@@ -28,23 +28,11 @@ void SceneManager::fail(std::vector<DataError> errors) {
 
 std::vector<DataError> SceneManager::LoadNow(std::string_view nameOrPath) {
   std::filesystem::path path = pathFor(nameOrPath);
-  std::vector<DataError> errors = CheckSceneFile(path);
-  std::erase_if(errors, [](const DataError& e) { return e.warning; });  // a warning does not stop a load
-  if (!errors.empty()) {
-    fail(errors);
-    return errors;
-  }
-  _world.UnloadScene();
-  if (!loadFromLoader(std::string(nameOrPath))) return _lastErrors;
-  return {};
-}
-
-bool SceneManager::loadFromLoader(const std::string& nameOrPath) {
-  std::filesystem::path path = pathFor(nameOrPath);
-  SceneLoadResult result = LoadSceneFile(_world, path);
+  // The current scene goes only once the new one has passed its check.
+  SceneLoadResult result = LoadCheckedSceneFile(_world, path, [&] { _world.UnloadScene(); });
   if (!result.ok()) {
     fail(std::move(result.errors));
-    return false;
+    return _lastErrors;
   }
   std::string name = nameFor(nameOrPath, result.sceneName);
   _knownPaths[name] = path;
@@ -52,7 +40,7 @@ bool SceneManager::loadFromLoader(const std::string& nameOrPath) {
   _world.setSceneName(name);
   _lastErrors.clear();
   _world.AnnounceSceneLoaded();
-  return true;
+  return {};
 }
 
 void SceneManager::Load(std::string nameOrPath) { _world.LoadScene(std::move(nameOrPath)); }

@@ -33,7 +33,6 @@ class SceneManager : public WorldService {
   const std::vector<DataError>& lastErrors() const { return _lastErrors; }
 
  private:
-  bool loadFromLoader(const std::string& nameOrPath);
   std::filesystem::path pathFor(std::string_view nameOrPath) const;
   std::string nameFor(std::string_view nameOrPath, const std::string& fileSceneName) const;
   void fail(std::vector<DataError> errors);

@@ -28,6 +28,11 @@ const DataFile* Session::openFile(const std::filesystem::path& path, const std::
   std::error_code ec;
   std::string key = std::filesystem::weakly_canonical(path, ec).generic_string();
   if (ec) key = path.lexically_normal().generic_string();
+  return openKnown(key, path, name, from, pointer);
+}
+
+const DataFile* Session::openKnown(const std::string& key, const std::filesystem::path& path, const std::string& name,
+                                   const DataFile* from, const std::string& pointer) {
   if (auto it = _filesByPath.find(key); it != _filesByPath.end()) {
     if (!it->second && from) error(*from, pointer, "missing asset '" + name + "'");
     return it->second;
@@ -46,13 +51,16 @@ const DataFile* Session::openFile(const std::filesystem::path& path, const std::
 }
 
 const DataFile* Session::openAsset(const std::string& assetPath, const DataFile* from, const std::string& pointer) {
-  if (!Assets::insideRoot(assetPath)) {
+  // Judged once per path: a level places the same few prefabs hundreds of times, and judging reads the disk.
+  auto [known, fresh] = _assetFiles.try_emplace(assetPath);
+  if (fresh) known->second = Assets::fileInside(assetPath).generic_string();
+  if (known->second.empty()) {
     std::string problem = "asset path '" + assetPath + "' leads outside the assets folder";
     if (from) error(*from, pointer, problem);
     else errors().push_back({assetPath, "", 0, problem});
     return nullptr;
   }
-  return openFile(Assets::resolve(assetPath), assetPath, from, pointer);
+  return openKnown(known->second, Assets::resolve(assetPath), assetPath, from, pointer);
 }
 
 const DataFile* Session::addText(std::string name, std::string text) {

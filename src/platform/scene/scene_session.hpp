@@ -101,6 +101,9 @@ class Session : public ValueReader {
   /// Builds a validated description into a scratch world without creating anything (no hooks run) and runs the
   /// data check hook of every component in it; `wholeScene` as DataCheck::wholeScene says.
   void checkReferences(Description& description, bool wholeScene);
+  /// Judges and builds against `assets` from now on (a check that passed goes on to load what it read): the
+  /// templates described so far are described again from the files already read, against what `assets` holds.
+  void useAssets(AssetRegistry* assets);
   /// Loads, validates and builds a prefab's template into the asset registry; null on errors.
   GameObject* loadTemplate(World& world, const std::string& assetPath);
 
@@ -129,6 +132,10 @@ class Session : public ValueReader {
   void registerId(Scope& scope, ObjectNode& node, const DataFile& file, const std::string& pointer);
   Scope& newScope();
 
+  /// `openFile` of the file whose canonical name is `key`.
+  const DataFile* openKnown(const std::string& key, const std::filesystem::path& path, const std::string& name,
+                            const DataFile* from, const std::string& pointer);
+
   void validateNode(ObjectNode& node);
   void createNode(World& world, ObjectNode& node, GameObject* parent);
   void writeFields(ObjectNode& node);
@@ -148,6 +155,7 @@ class Session : public ValueReader {
   std::vector<DataError> _warnings;
   std::vector<std::unique_ptr<DataFile>> _files;
   std::map<std::string, const DataFile*> _filesByPath;
+  std::map<std::string, std::string, std::less<>> _assetFiles;  ///< asset path → canonical name, empty outside the root
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::vector<std::string> _prefabStack;  ///< prefab instances being expanded, for cycles
   int _depth = 0;                         ///< object nesting, across prefabs

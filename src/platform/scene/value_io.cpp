@@ -39,6 +39,21 @@ bool ValueReader::resolve(const DataFile& file, const RefSpec&, const ValueType&
 
 bool ValueReader::assetExists(std::string_view path) { return Assets::exists(path); }
 
+const std::string& ValueReader::assetProblem(const std::string& path, std::string_view kind) {
+  auto key = std::make_pair(path, std::string(kind));
+  if (auto it = _assetProblems.find(key); it != _assetProblems.end()) return it->second;
+  std::string problem;
+  if (!Assets::insideRoot(path)) {
+    problem = "asset path '" + path + "' leads outside the assets folder";
+  } else if (!assetExists(path)) {
+    problem = "missing asset '" + path + "'";
+  } else if (!kind.empty()) {
+    if (std::string wrong = AssetKinds::Problem(kind, Assets::resolve(path), path); !wrong.empty())
+      problem = "'" + path + "' is not a usable " + std::string(kind) + ": " + wrong;
+  }
+  return _assetProblems.emplace(std::move(key), std::move(problem)).first->second;
+}
+
 namespace {
 // A finite float can still overflow once the game multiplies it (a pivot of 3.4e38 times a width is infinite); no
 // length, speed or time in a level comes near this.
@@ -224,17 +239,10 @@ bool ValueReader::read(const DataFile& file, const json& value, const ValueType&
       } else {
         return wrongType();
       }
-      if (!path.empty() && !Assets::insideRoot(path)) {
-        error(file, pointer, "asset path '" + path + "' leads outside the assets folder");
-        return false;
-      }
-      if (!path.empty() && !assetExists(path)) {
-        error(file, pointer, "missing asset '" + path + "'");
-        return false;
-      }
-      if (!path.empty() && !dst && !_assetKind.empty()) {
-        if (std::string problem = AssetKinds::Problem(_assetKind, Assets::resolve(path), path); !problem.empty()) {
-          error(file, pointer, "'" + path + "' is not a usable " + std::string(_assetKind) + ": " + problem);
+      if (!path.empty()) {
+        // The file's kind is judged only when checking: a load writes what a check has passed.
+        if (const std::string& problem = assetProblem(path, dst ? std::string_view() : _assetKind); !problem.empty()) {
+          error(file, pointer, problem);
           return false;
         }
       }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,13 @@ class ValueReader {
                const std::string& pointer);
   bool readNumbers(const DataFile& file, const nlohmann::json& value, size_t count, float* out,
                    const std::string& pointer, const char* what);
+  /// What is wrong with the asset `path` (outside the root, missing, or not usable as `kind` when one is given);
+  /// empty when it is fine. Judged once per path and kind for the reader's lifetime: a level names the same few
+  /// sounds and prefabs thousands of times, and each judgement reads the disk.
+  const std::string& assetProblem(const std::string& path, std::string_view kind);
   std::vector<DataError>& _errors;
   std::string_view _assetKind;  ///< of the field being read
+  std::map<std::pair<std::string, std::string>, std::string, std::less<>> _assetProblems;
 };
 
 /// The JSON form of a value. References become { "object": "Root/Child" } (with "component": "Type" for
