@@ -70,9 +70,11 @@ void Session::validate(Description& description) {
   for (auto& root : description.roots) validateNode(*root);
 }
 
-void Session::useAssets(AssetRegistry* assets) {
-  _assets = assets;
+void Session::judgeAgainst(AssetRegistry& assets, Description& description) {
+  _assets = &assets;
+  if (assets.size() == 0) return;  // only a template already built can judge a reference differently
   _templates.clear();
+  validate(description);
 }
 
 Description* Session::templateDescription(const std::string& assetPath, const DataFile& from,

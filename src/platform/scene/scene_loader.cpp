@@ -60,9 +60,8 @@ SceneLoadResult LoadCheckedSceneFile(World& world, const std::filesystem::path& 
     return refused;
   }
   beforeBuild();
-  session.useAssets(&world.service<AssetRegistry>());
   if (!d) return {};
-  session.validate(*d);
+  session.judgeAgainst(world.service<AssetRegistry>(), *d);
   SceneLoadResult result;
   if (errors.empty()) {
     result.roots = session.build(world, *d);

@@ -101,9 +101,10 @@ class Session : public ValueReader {
   /// Builds a validated description into a scratch world without creating anything (no hooks run) and runs the
   /// data check hook of every component in it; `wholeScene` as DataCheck::wholeScene says.
   void checkReferences(Description& description, bool wholeScene);
-  /// Judges and builds against `assets` from now on (a check that passed goes on to load what it read): the
-  /// templates described so far are described again from the files already read, against what `assets` holds.
-  void useAssets(AssetRegistry* assets);
+  /// Goes on from a check of `description` that passed to a load into the world of `assets`: judges it again
+  /// against the templates `assets` holds (templates described again from the files already read), and reports
+  /// what that finds. Against no templates the check's judgement stands. `build` may follow.
+  void judgeAgainst(AssetRegistry& assets, Description& description);
   /// Loads, validates and builds a prefab's template into the asset registry; null on errors.
   GameObject* loadTemplate(World& world, const std::string& assetPath);
 
