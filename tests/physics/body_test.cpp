@@ -3,7 +3,9 @@
 
 #include "platform/core/log.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace lb::test {
@@ -126,6 +128,59 @@ TEST_F(PhysicsTest, ChildCollidersMoveWithTheirBodyAndScaleApplies) {
   // The scaled foot (1 unit) stands on the floor: its centre 1 unit above the floor's top.
   EXPECT_NEAR(foot->transform().position().y, 1.0f, 0.03f);
   EXPECT_NEAR(crate->transform().position().y, 2.0f, 0.03f);
+}
+
+// A collider two links below its body (a weapon in a hand) keeps its fit in the body while only the body moves;
+// any change between them, of the body's scale, or of its fields must still reach the queries.
+TEST_F(PhysicsTest, AColliderDeepBelowItsBodyFollowsEveryChangeOfItsChain) {
+  GameObject* holder = object("Holder", Vec3(0));
+  GameObject* hero = object("Hero", Vec3(0), holder);
+  body(hero, true, false);
+  GameObject* arm = object("Arm", Vec3(0, 1, 0), hero);
+  GameObject* hand = object("Hand", Vec3(0, 2, 0), arm);
+  BoxCollider* blade = box(hand, Vec3(0.2f), true);
+  auto found = [&](Vec3 at) {
+    Collider* hits[8];
+    int n = physics().OverlapSphere(at, 0.01f, hits, 8);
+    return std::count(hits, hits + n, blade) == 1;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the body moves", [&] { hero->transform().setPosition(Vec3(3, 0, 0)); }},
+      {"the body turns", [&] { hero->transform().setEulerAngles(Vec3(0, 0, 90)); }},
+      {"a link between turns", [&] { arm->transform().setLocalEulerAngles(Vec3(0, 0, 90)); }},
+      {"the body and a link move together",
+       [&] {
+         hero->transform().setPosition(Vec3(-2, 0, 0));
+         arm->transform().setLocalPosition(Vec3(0, 3, 0));
+       }},
+      {"a link posed silently, announced there",
+       [&] {
+         arm->transform().setLocalRotationSilently(Quat(1, 0, 0, 0));
+         hand->transform().setLocalPositionSilently(Vec3(0, 0, 2));
+         arm->transform().announceChange();
+       }},
+      {"the body's parent scales", [&] { holder->transform().setLocalScale(Vec3(2)); }},
+      {"the box's centre changes as the body moves",
+       [&] {
+         blade->center = Vec3(0, 0, 1);
+         hero->transform().setPosition(Vec3(-2, 0, 0));
+       }},
+      {"the body moves again", [&] { hero->transform().setPosition(Vec3(1, 1, 1)); }},
+  };
+  ASSERT_TRUE(found(blade->bounds().center));
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Vec3 before = blade->bounds().center;
+    c.make();
+    Vec3 now = blade->bounds().center;
+    ASSERT_GT(glm::distance(before, now), 0.5f);
+    EXPECT_TRUE(found(now));
+    EXPECT_FALSE(found(before));
+  }
 }
 
 TEST_F(PhysicsTest, ABodyOfSeveralCollidersFallsAsOneAndLosesOneCleanly) {

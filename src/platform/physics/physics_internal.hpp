@@ -48,6 +48,23 @@ struct BodyParams {
 
 struct BodyEntry;
 
+/// The fields of a collider its fit reads, as they stood (compared bit for bit).
+struct FitFields {
+  Vec3 center{0}, size{0};
+  float radius = 0, height = 0;
+  int direction = 0;
+};
+
+/// What a collider's fit in its body was last worked out from. A change reaching the body's transform reaches
+/// the collider's too (every change is passed on to every watch below it, once), so when both versions grew by
+/// the same amount since, only the body or something above it moved and the fit still holds. (A pose set
+/// silently is announced at the changed transform itself: animators announce their topmost changed bone.)
+struct FitSource {
+  uint64_t version = 0, bodyVersion = 0;
+  Vec3 bodyScale{0};
+  FitFields fields;
+};
+
 /// Entries owned in id order with O(1) removal: a removed one leaves a hole that a later compaction closes,
 /// keeping the order. Each entry knows its `slot`. Iterating yields the live entries (`Entry&`), in id order.
 template <class Entry>
@@ -110,6 +127,7 @@ struct ColliderEntry : TransformWatch {
   ShapeFit local;             ///< in the body's frame (its object's position and rotation), or the world's
   ShapeFit world;             ///< in the world, as of the last sync
   ShapeFit built;             ///< the local fit `shape` was made from (its dimensions may lag by a tolerance)
+  FitSource fitSource;        ///< what `local` was worked out from, when in a body
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;
@@ -238,6 +256,8 @@ struct PhysicsWorld::Impl {
   void placeColliders(physics_detail::BodyEntry& b, Vec3 position, Quat rotation);
   void placeObject(physics_detail::ColliderEntry& e);
   void refit(physics_detail::ColliderEntry& e);
+  /// The collider's fit in its body's frame, worked out afresh (and what it was worked out from kept).
+  physics_detail::ShapeFit fitInBody(physics_detail::ColliderEntry& e, const physics_detail::BodyEntry& b);
   void applyDynamics(physics_detail::BodyEntry& b);
   void bodyFrame(const physics_detail::BodyEntry& b, Vec3& position, Quat& rotation) const;
   void removeBodyEntry(physics_detail::BodyEntry& b);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lb {
 
@@ -106,6 +107,33 @@ Mat4 relativeMatrix(const Transform& collider, const Transform& body) {
   for (const Transform* t = &collider; t && t != &body; t = t->parent())
     m = TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
   return glm::scale(Mat4(1), body.lossyScale()) * m;
+}
+
+FitFields fitFieldsOf(const Collider& c) {
+  FitFields f;
+  if (c.shapeKind() == ColliderShape::Capsule) {
+    const auto& cc = static_cast<const CapsuleCollider&>(c);
+    f.center = cc.center;
+    f.radius = cc.radius;
+    f.height = cc.height;
+    f.direction = cc.direction;
+  } else {
+    const auto& b = static_cast<const BoxCollider&>(c);
+    f.center = b.center;
+    f.size = b.size;
+  }
+  return f;
+}
+
+bool sameBits(const FitFields& a, const FitFields& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// Whether the collider's fit in its body still holds: nothing between them, the body's scale or the fields
+/// changed since it was worked out (see FitSource). Cheaper than the chain of matrices it saves.
+bool fitHolds(const ColliderEntry& e, const BodyEntry& b) {
+  const FitSource& s = e.fitSource;
+  return e.transform->version() - s.version == b.transform->version() - s.bodyVersion &&
+         sameBits(b.transform->lossyScale(), s.bodyScale) && sameBits(fitFieldsOf(*e.collider), s.fields);
 }
 
 /// Active itself and not below anything on the way out (a parent being deactivated or destroyed).
@@ -287,7 +315,7 @@ void PhysicsWorld::Impl::attach(ColliderEntry& e, BodyEntry* owner) {
   e.layer = c.gameObject().layer();
   remember(e);
   if (owner) {
-    e.local = fitCollider(c, relativeMatrix(*e.transform, *owner->transform));
+    e.local = fitInBody(e, *owner);
     Vec3 p;
     Quat q;
     bodyFrame(*owner, p, q);
@@ -356,15 +384,28 @@ void PhysicsWorld::Impl::rebuildShape(ColliderEntry& e) {
   }
 }
 
+ShapeFit PhysicsWorld::Impl::fitInBody(ColliderEntry& e, const BodyEntry& b) {
+  FitSource& s = e.fitSource;
+  s.version = e.transform->version();
+  s.bodyVersion = b.transform->version();
+  s.bodyScale = b.transform->lossyScale();
+  s.fields = fitFieldsOf(*e.collider);
+  return fitCollider(*e.collider, relativeMatrix(*e.transform, *b.transform));
+}
+
 /// Recomputes where the collider is and how big, from its fields and transforms.
 void PhysicsWorld::Impl::refit(ColliderEntry& e) {
   if (BodyEntry* b = e.body) {
-    ShapeFit local = fitCollider(*e.collider, relativeMatrix(*e.transform, *b->transform));
-    if (!(local == e.local)) {
-      bool resized = !local.sameDimensions(e.built);
-      e.local = local;
-      if (resized) rebuildShape(e);
-      else if (shapesMass(e)) refreshBody(*b);
+    // A character's weapon on a hand bone is queued on every move of the character; its fit in the body only
+    // changes when the bones do.
+    if (!fitHolds(e, *b)) {
+      ShapeFit local = fitInBody(e, *b);
+      if (!(local == e.local)) {
+        bool resized = !local.sameDimensions(e.built);
+        e.local = local;
+        if (resized) rebuildShape(e);
+        else if (shapesMass(e)) refreshBody(*b);
+      }
     }
     Vec3 p;
     Quat q;
