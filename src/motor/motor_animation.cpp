@@ -25,6 +25,18 @@ constexpr float kRopeClimbing = 0.1f;      // rope climb value above which the c
 constexpr float kFullSwingAngle = 30;      // degrees of rope swing that read as a full "Swing"
 constexpr int kBodyLayer = 0;
 
+// The parameters written every late step, each remembering its place in the controller. One set serves every
+// motor: the characters share their controller.
+struct Parameters {
+  AnimatorParameter JumpLeg{"JumpLeg"}, Walk{"Walk"}, IsJumping{"IsJumping"}, IsGrounded{"IsGrounded"},
+      IsPushing{"IsPushing"}, IsHangingOnEdge{"IsHangingOnEdge"}, IsHangingOnRope{"IsHangingOnRope"},
+      IsEdgeJumping{"IsEdgeJumping"}, KnockOut{"KnockOut"}, KeepFalling{"KeepFalling"}, WasJustHit{"WasJustHit"},
+      IsSliding{"IsSliding"}, IsEdgeClimbing{"IsEdgeClimbing"}, IsOnWall{"IsOnWall"},
+      IsRopeClimbing{"IsRopeClimbing"}, Climb{"Climb"}, Turn{"Turn"}, ComboBreak{"ComboBreak"},
+      SecondJump{"SecondJump"}, Swing{"Swing"};
+};
+Parameters parameter;
+
 // The body's speed across the ground, units/s.
 float horizontalSpeed(const Rigidbody* body) {
   if (!body) return 0;
@@ -48,7 +60,7 @@ void CharacterMotor::updateAnimator(float dt) {
 
   if (_isGrounded) {
     if (_jumpLegTimer > 0) _jumpLegTimer -= dt;
-    else animator->SetFloat("JumpLeg", foot);
+    else animator->SetFloat(parameter.JumpLeg, foot);
 
     if (foot != _currentFoot) {
       if (horizontalSpeed(_body.get()) > kStepSpeed && !_isSliding && _isOnWalkableSurface && _footDelay <= kEpsilon) {
@@ -65,10 +77,10 @@ void CharacterMotor::updateAnimator(float dt) {
 
   // Read once: nothing below turns the body.
   const float heading = transform().eulerAngles().y;
-  animator->SetFloat("Walk", std::abs(_movement) * directionStrength(heading), kWalkDampTime, dt);
-  animator->SetBool("IsJumping", _isJumping);
-  animator->SetBool("IsGrounded", _isGrounded);
-  animator->SetBool("IsPushing", _isPushing);
+  animator->SetFloat(parameter.Walk, std::abs(_movement) * directionStrength(heading), kWalkDampTime, dt);
+  animator->SetBool(parameter.IsJumping, _isJumping);
+  animator->SetBool(parameter.IsGrounded, _isGrounded);
+  animator->SetBool(parameter.IsPushing, _isPushing);
 
   // Hanging shows only once the body is near the hanging height, so a grab from far below does not snap.
   bool hangingShown = false;
@@ -77,26 +89,26 @@ void CharacterMotor::updateAnimator(float dt) {
     const float hangingHeight = edge->Top() + Climbing.EdgeHeight - bodyHeight;
     hangingShown = std::abs(hangingHeight - transform().position().y) < bodyHeight * 0.5f;
   }
-  animator->SetBool("IsHangingOnEdge", hangingShown);
+  animator->SetBool(parameter.IsHangingOnEdge, hangingShown);
 
   const bool onRope = IsHangingOnRope();
-  animator->SetBool("IsHangingOnRope", onRope);
-  animator->SetBool("IsEdgeJumping", _isEdgeJumping);
-  animator->SetBool("KnockOut", _isFalling && !_hasBeganFalling);
-  animator->SetBool("KeepFalling", !IsAlive || (_isFalling && !_isStandingUp));
-  animator->SetBool("WasJustHit", _wasJustHit);
-  animator->SetBool("IsSliding", _isSliding);
-  animator->SetBool("IsEdgeClimbing", _isEdgeClimbing);
-  animator->SetBool("IsOnWall", IsOnWall());
-  animator->SetBool("IsRopeClimbing", onRope && std::abs(_ropeClimb) > kRopeClimbing);
-  animator->SetFloat("Climb", _ropeClimb);
+  animator->SetBool(parameter.IsHangingOnRope, onRope);
+  animator->SetBool(parameter.IsEdgeJumping, _isEdgeJumping);
+  animator->SetBool(parameter.KnockOut, _isFalling && !_hasBeganFalling);
+  animator->SetBool(parameter.KeepFalling, !IsAlive || (_isFalling && !_isStandingUp));
+  animator->SetBool(parameter.WasJustHit, _wasJustHit);
+  animator->SetBool(parameter.IsSliding, _isSliding);
+  animator->SetBool(parameter.IsEdgeClimbing, _isEdgeClimbing);
+  animator->SetBool(parameter.IsOnWall, IsOnWall());
+  animator->SetBool(parameter.IsRopeClimbing, onRope && std::abs(_ropeClimb) > kRopeClimbing);
+  animator->SetFloat(parameter.Climb, _ropeClimb);
 
-  animator->SetFloat("Turn", DeltaAngle(heading, WalkAngle()) / 180.0f);
+  animator->SetFloat(parameter.Turn, DeltaAngle(heading, WalkAngle()) / 180.0f);
 
-  animator->SetBool("ComboBreak", _wantsToBreakCombo);
-  animator->SetBool("SecondJump", _isSecondJumping);
+  animator->SetBool(parameter.ComboBreak, _wantsToBreakCombo);
+  animator->SetBool(parameter.SecondJump, _isSecondJumping);
   animator->speed = _speedUp;
-  if (onRope) animator->SetFloat("Swing", Clamp(_ropeAngle / kFullSwingAngle, -1, 1));
+  if (onRope) animator->SetFloat(parameter.Swing, Clamp(_ropeAngle / kFullSwingAngle, -1, 1));
 }
 
 }  // namespace lb

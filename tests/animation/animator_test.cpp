@@ -237,6 +237,59 @@ TEST_F(AnimatorTest, ParametersByNameWithDampingAndWarnings) {
   EXPECT_EQ(animator->GetFloat("Walk"), 0.25f);
 }
 
+// A remembered parameter keeps its index only for the asset it found it in: another controller puts the parameter
+// elsewhere.
+TEST_F(AnimatorTest, RememberedParametersFindTheirPlaceInEachController) {
+  auto make = [](const char* parameters) {
+    std::string error;
+    auto asset = ControllerAsset::FromText(std::string("{\"parameters\": ") + parameters +
+                                               ", \"layers\": [{\"name\": \"Base\", \"states\": [{\"name\": \"Idle\"}]}]}",
+                                           "made.json", nullptr, error);
+    EXPECT_TRUE(asset) << error;
+    return asset;
+  };
+  AnimatorParameter walk("Walk"), grounded("IsGrounded"), nope("Nope");
+
+  animator->SetFloat(walk, 0.5f);
+  EXPECT_EQ(animator->GetFloat("Walk"), 0.5f);
+  const char* a = R"({"Walk": "float", "Run": "float", "IsGrounded": "bool", "Down": "bool"})";
+  const char* b = R"({"Run": "float", "Walk": "float", "Down": "bool", "IsGrounded": "bool"})";
+  for (const char* order : {a, b, b, a}) {
+    animator->SetController(make(order));
+    animator->SetFloat(walk, 0.75f);
+    animator->SetBool(grounded, true);
+    EXPECT_EQ(animator->GetFloat("Walk"), 0.75f) << order;
+    EXPECT_TRUE(animator->GetBool("IsGrounded")) << order;
+    EXPECT_EQ(animator->GetFloat("Run"), 0) << order;
+    EXPECT_FALSE(animator->GetBool("Down")) << order;
+    animator->SetFloat(walk, 0.25f, 0.05f, kFrame);
+    EXPECT_GT(animator->GetFloat("Walk"), 0.25f) << "damped toward the target: " << order;
+    EXPECT_LT(animator->GetFloat("Walk"), 0.75f) << order;
+  }
+
+  // Two animators with different controllers share the remembered names.
+  GameObject* other = world.CreateObject("Enemy");
+  BuildHumanoidRig(world, *other);
+  Animator* second = other->AddComponent<Animator>();
+  second->controller = {"controllers/test.json"};
+  for (int i = 0; i < 2; ++i) {
+    animator->SetFloat(walk, 0.1f * i);
+    second->SetFloat(walk, 1 + 0.1f * i);
+    EXPECT_EQ(animator->GetFloat("Walk"), 0.1f * i);
+    EXPECT_EQ(second->GetFloat("Walk"), 1 + 0.1f * i);
+  }
+
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    animator->SetBool(nope, true);
+    animator->SetBool(walk, true);
+  }
+  EXPECT_EQ(log.lines().size(), 2u) << "once per name, as by name";
+  EXPECT_TRUE(log.contains("no parameter \"Nope\" in made.json"));
+  EXPECT_TRUE(log.contains("parameter \"Walk\" in made.json is not a bool"));
+  EXPECT_EQ(animator->GetFloat("Walk"), 0.1f);
+}
+
 TEST_F(AnimatorTest, BrokenControllerIsReportedOnceAndLeavesAnInertAnimator) {
   LogCapture log;
   GameObject* other = world.CreateObject("Enemy");

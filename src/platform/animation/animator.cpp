@@ -41,18 +41,14 @@ bool Animator::firstWarning(char kind, std::string_view name) const {
 
 void Animator::warn(const std::string& message) const { Log::Warning(describeSelf() + ": " + message); }
 
-ControllerPlayer* Animator::player() const {
-  if (!_loaded || _loadedPath != controller.path) {
-    _loaded = true;
-    _loadedPath = controller.path;
-    _player.reset();
-    if (!controller.empty()) {
-      std::string error;
-      if (auto asset = AnimationAssets::LoadController(controller.path, error)) _player.emplace(std::move(asset));
-      else Log::Error(describeSelf() + ": " + error);
-    }
-  }
-  return _player ? &*_player : nullptr;
+void Animator::load() const {
+  _loaded = true;
+  _loadedPath = controller.path;
+  _player.reset();
+  if (controller.empty()) return;
+  std::string error;
+  if (auto asset = AnimationAssets::LoadController(controller.path, error)) _player.emplace(std::move(asset));
+  else Log::Error(describeSelf() + ": " + error);
 }
 
 void Animator::SetController(std::shared_ptr<const ControllerAsset> asset) {
@@ -86,6 +82,33 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
     return -1;
   }
   return i;
+}
+
+int Animator::parameterFor(AnimatorParameter& parameter, ParameterType kind, const char* what) const {
+  const ControllerPlayer* p = player();
+  const int i = parameter._index;
+  if (p && parameter._controller == p->asset().serial() && p->asset().parameters()[i].type == kind) return i;
+  const int found = parameterFor(parameter._name, {kind}, what);
+  if (found >= 0) {
+    parameter._controller = p->asset().serial();
+    parameter._index = found;
+  }
+  return found;
+}
+
+void Animator::SetBool(AnimatorParameter& parameter, bool value) {
+  int i = parameterFor(parameter, ParameterType::Bool, "a bool");
+  if (i >= 0) _player->setBool(i, value);
+}
+
+void Animator::SetFloat(AnimatorParameter& parameter, float value) {
+  int i = parameterFor(parameter, ParameterType::Float, "a float");
+  if (i >= 0) _player->setFloat(i, value);
+}
+
+void Animator::SetFloat(AnimatorParameter& parameter, float value, float dampTime, float deltaTime) {
+  int i = parameterFor(parameter, ParameterType::Float, "a float");
+  if (i >= 0) _player->setFloatDamped(i, value, dampTime, deltaTime);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {

@@ -16,6 +16,7 @@
 #include "platform/core/component.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,21 @@
 namespace lb {
 
 class Transform;
+
+/// A parameter name that remembers its index in the controller it was last used with, for callers that set the
+/// same parameters every frame: the by-name calls taking one search nothing while the controller stays the same.
+/// Any animator may use it (an animator with another controller finds the index again); keep one per name.
+class AnimatorParameter {
+ public:
+  constexpr explicit AnimatorParameter(std::string_view name) : _name(name) {}
+  std::string_view name() const { return _name; }
+
+ private:
+  friend class Animator;
+  std::string_view _name;
+  uint64_t _controller = 0;  ///< `ControllerAsset::serial` of the asset `_index` belongs to; 0: none yet
+  int _index = -1;
+};
 
 class Animator : public Component {
   LB_COMPONENT(Animator)
@@ -61,6 +77,10 @@ class Animator : public Component {
   float GetFloat(std::string_view name) const;
   /// An int parameter; 0 for an unknown name.
   int GetInteger(std::string_view name) const;
+  /// The same setters for a remembered name (see `AnimatorParameter`).
+  void SetBool(AnimatorParameter& parameter, bool value);
+  void SetFloat(AnimatorParameter& parameter, float value);
+  void SetFloat(AnimatorParameter& parameter, float value, float dampTime, float deltaTime);
   /// Whether the controller declares this parameter.
   bool HasParameter(std::string_view name) const;
 
@@ -115,10 +135,17 @@ class Animator : public Component {
 
   /// One evaluation; `byHand` for `Advance`.
   void evaluate(float deltaTime, bool byHand);
-  ControllerPlayer* player() const;
+  /// The player of `controller`, loaded again when the field changed; nullptr without a working controller.
+  ControllerPlayer* player() const {
+    if (!_loaded || _loadedPath != controller.path) load();
+    return _player ? &*_player : nullptr;
+  }
+  void load() const;
   void bindIfNeeded() const;
   /// Index of a parameter of the given kinds, or -1 after logging (once per name) why not.
   int parameterFor(std::string_view name, std::initializer_list<ParameterType> kinds, const char* what) const;
+  /// The same through a remembered index, which it keeps up to date.
+  int parameterFor(AnimatorParameter& parameter, ParameterType kind, const char* what) const;
   /// True the first time a name of a kind ('p'arameter, 's'tate, 'c'ontroller) is warned about; the message is
   /// built only then, so a missing parameter set every frame costs no allocation.
   bool firstWarning(char kind, std::string_view name) const;

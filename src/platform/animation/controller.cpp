@@ -3,6 +3,7 @@
 
 #include "platform/animation/json_node.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -279,6 +280,11 @@ std::shared_ptr<const ControllerAsset> ControllerAsset::FromText(std::string_vie
     error = f.message;
     return nullptr;
   }
+}
+
+uint64_t ControllerAsset::nextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 int ControllerAsset::parameterIndex(std::string_view name) const {

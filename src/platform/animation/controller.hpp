@@ -34,6 +34,7 @@
 #include "platform/animation/clip.hpp"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,8 +121,14 @@ class ControllerAsset {
   int layerIndex(std::string_view name) const;
   /// Index of the state of that name on a layer, or -1.
   int stateIndex(int layer, std::string_view name) const;
+  /// A number no other controller asset of this run has: an index remembered for one asset is never taken for
+  /// another's, even one made later at the same address.
+  uint64_t serial() const { return _serial; }
 
  private:
+  static uint64_t nextSerial();
+
+  uint64_t _serial = nextSerial();
   std::string _source;
   std::vector<ParameterDef> _parameters;
   std::vector<LayerDef> _layers;
