@@ -105,6 +105,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, WallSlide,
                                            SlideCase{"DefaultFriction", 0.6f, 0, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A fast body is stopped at what it would reach within a step, also when it starts so close that Bullet has
+// already paired the two (their broadphase boxes overlap) but made no contact yet.
+struct ApproachCase {
+  const char* name;
+  Vec3 start, velocity;  // the capsule's centre; the floor's top is at y = 0, the wall's face at x = 1
+};
+
+class Approach : public PhysicsTest, public ::testing::WithParamInterface<ApproachCase> {};
+
+TEST_P(Approach, AFastCapsuleStopsAtTheSurfaceInsteadOfSinkingIn) {
+  box(object("Floor", Vec3(0, -0.5f, 0)), Vec3(10, 1, 10));
+  box(object("Wall", Vec3(1.5f, 2, 0)), Vec3(1, 3, 4));
+  GameObject* runner = object("Runner", GetParam().start);
+  capsule(runner, 0.3f, 1.2f)->friction = 0;
+  Rigidbody* rb = body(runner, false, false);
+  rb->freezeRotation = true;
+  steps(2);  // at rest first: what Bullet paired so far knows nothing of the speed
+  rb->setVelocity(GetParam().velocity);
+  float deepest = 0;
+  for (int i = 0; i < 20; ++i) {
+    steps(1);
+    Vec3 p = runner->transform().position();
+    deepest = std::min({deepest, p.y - 0.6f, 1 - (p.x + 0.3f)});
+  }
+  EXPECT_GT(deepest, -0.004f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsTest, Approach,
+    ::testing::Values(ApproachCase{"FallingFromThreeCentimetres", Vec3(-2, 0.63f, 0), Vec3(0, -3, 0)},
+                      ApproachCase{"DroppedFastFromAQuarterMetre", Vec3(-2, 0.85f, 0), Vec3(0, -15, 0)},
+                      ApproachCase{"RunningIntoAWallFromThreeCentimetres", Vec3(0.67f, 1, 0), Vec3(3, 0, 0)},
+                      ApproachCase{"ThrownAtAWallFromAQuarterMetre", Vec3(0.45f, 1, 0), Vec3(15, 0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, MovingADynamicBodyByHandTeleportsItAndKeepsItsVelocity) {
   GameObject* o = object("Ball", Vec3(0));
   capsule(o, 0.5f, 1);

@@ -15,10 +15,20 @@ namespace {
 constexpr btScalar kContactReach = 0.02f;  // Bullet's own contacts start this close; slower bodies need no sweep
 constexpr int kMaxAhead = 4;                // surfaces one body is stopped at per step
 constexpr float kUnknownFriction = 0.6f;
+constexpr btScalar kWalkRounding = 1e-3f;  // far above the rounding of a tree walk's box tests
 
 float frictionOf(const btCollisionShape* shape) {
   const auto* e = static_cast<const ColliderEntry*>(shape->getUserPointer());
   return e ? e->applied.friction : kUnknownFriction;
+}
+
+bool hasContacts(const btBroadphasePair& pair, btManifoldArray& manifolds) {
+  if (!pair.m_algorithm) return false;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) return true;
+  return false;
 }
 
 /// The earliest reach of every solid surface the swept shape moves toward, one per object.
@@ -52,12 +62,7 @@ struct Ahead : btCollisionWorld::ConvexResultCallback {
   /// Whether Bullet already keeps contacts between the body and that object: it stops the body there itself.
   bool touching(btBroadphaseProxy* proxy) const {
     btBroadphasePair* pair = pairs->findPair(self.getBroadphaseHandle(), proxy);
-    if (!pair || !pair->m_algorithm) return false;
-    manifolds.resize(0);
-    pair->m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-      if (manifolds[i]->getNumContacts() > 0) return true;
-    return false;
+    return pair && hasContacts(*pair, manifolds);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -89,6 +94,7 @@ void SweptDynamicsWorld::release() {
 void SweptDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);  // Bullet's own, for bodies with its CCD set
   release();
+  markOpenPairs();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
     if (body.isStaticOrKinematicObject() || !body.hasContactResponse() || !body.getBroadphaseHandle()) continue;
@@ -108,10 +114,44 @@ void SweptDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   }
 }
 
+void SweptDynamicsWorld::markOpenPairs() {
+  ++_stamp;
+  btBroadphasePairArray& pairs = getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& p = pairs[i];
+    if (hasContacts(p, _manifolds)) continue;
+    static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject)->setUserIndex2(_stamp);
+    static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject)->setUserIndex2(_stamp);
+  }
+}
+
+bool SweptDynamicsWorld::reachesNothingNew(const btRigidBody& body, const btConvexShape& shape,
+                                           const btTransform& from, const btTransform& to) const {
+  if (body.getUserIndex2() == _stamp) return false;
+  // The box the sweep's walk of the trees covers, worked out as Bullet's sweep does (its own shape's box turning
+  // along, swept from one end to the other), and a little more for the rounding of that walk's box tests.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+  btTransform turn = btTransform::getIdentity();
+  turn.setRotation(from.getRotation());
+  btVector3 lo, hi;
+  shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, lo, hi);
+  btVector3 low = from.getOrigin(), high = from.getOrigin();
+  low.setMin(to.getOrigin());
+  high.setMax(to.getOrigin());
+  low += lo - btVector3(kWalkRounding, kWalkRounding, kWalkRounding);
+  high += hi + btVector3(kWalkRounding, kWalkRounding, kWalkRounding);
+  const btDbvtVolume& own = static_cast<const btDbvtProxy*>(body.getBroadphaseHandle())->leaf->volume;
+  for (int k = 0; k < 3; ++k)
+    if (low[k] < own.Mins()[k] || high[k] > own.Maxs()[k]) return false;
+  return true;
+}
+
 void SweptDynamicsWorld::sweep(btRigidBody& body, const btConvexShape& shape, const btTransform& from,
                                const btVector3& motion) {
   btTransform to = from;
   to.setOrigin(from.getOrigin() + motion);
+  if (reachesNothingNew(body, shape, from, to)) return;
   Ahead ahead(body, motion, getBroadphase()->getOverlappingPairCache(), _manifolds);
   convexSweepTest(&shape, from, to, ahead);
   for (int k = 0; k < ahead.count; ++k) {

@@ -20,10 +20,18 @@ class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
 
  private:
   void release();
+  /// Stamps every object with a broadphase pair that has no contacts yet.
+  void markOpenPairs();
+  /// Whether the sweep can only meet what the body already touches: everything whose box meets the body's own
+  /// broadphase box is paired with it (Bullet pairs boxes as they come to overlap, through our filter), so a
+  /// sweep inside that box, by a body with no pair short of contact, finds nothing the solver does not stop.
+  bool reachesNothingNew(const btRigidBody& body, const btConvexShape& shape, const btTransform& from,
+                         const btTransform& to) const;
   void sweep(btRigidBody& body, const btConvexShape& shape, const btTransform& from, const btVector3& motion);
   // Ours, not Bullet's list of predictive manifolds: that one frees its memory every step.
   btAlignedObjectArray<btPersistentManifold*> _ahead;
   btManifoldArray _manifolds;
+  int _stamp = 0;  ///< this step's mark on objects with a pair short of contact (their user index 2)
 };
 
 }  // namespace lb::physics_detail
