@@ -43,7 +43,7 @@ void CharacterEffects::WarmPools(EffectPool& pool) {
   pool.Warm(Slide, kSlides);
 }
 
-void CharacterEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>()); }
+void CharacterEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>(), gameObject()); }
 
 void CharacterEffects::OnLand(float speed) {
   SpawnEffect(world(), speed >= BigLandThreshold ? BigLand : SmallLand, transform().position());

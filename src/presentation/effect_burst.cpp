@@ -16,6 +16,7 @@ LB_REGISTER_COMPONENT(EffectBurst) {
 }
 
 void EffectBurst::Awake() {
+  _clock = &time();
   const Transform& root = transform();
   _pieceCount = std::min(root.childCount(), kMaxPieces);
   for (size_t i = 0; i < _pieceCount; ++i) {
@@ -30,7 +31,7 @@ void EffectBurst::Update() {
   if (Lifetime <= 0) return;
   // A finished one-shot burst already shows its last pose; moving the pieces again would only mark them changed.
   const bool settled = !Loop && _age >= Lifetime;
-  _age += time().deltaTime();
+  _age += _clock->deltaTime();
   if (settled) return;
   const float phase = Loop ? std::fmod(_age, Lifetime) / Lifetime : std::min(_age / Lifetime, 1.0f);
   // Quick out, slow finish: the distance covered eases out like a puff losing its push.
@@ -40,8 +41,8 @@ void EffectBurst::Update() {
     GameObject* object = piece.object.get();
     if (!object) continue;
     Transform& t = object->transform();
-    t.setLocalPosition(piece.start + (piece.direction * Spread + Vec3(0, Rise, 0)) * travelled);
-    t.setLocalScale(piece.scale * (1 - phase));
+    t.setLocalPositionSilently(piece.start + (piece.direction * Spread + Vec3(0, Rise, 0)) * travelled);
+    t.setLocalScale(piece.scale * (1 - phase));  // passes both changes on
   }
 }
 

@@ -31,9 +31,11 @@ class EffectBurst : public Component {
     Ref<GameObject> object;
     Vec3 start{0}, scale{1}, direction{0};
   };
-  std::array<Piece, kMaxPieces> _pieces;  ///< the first `_pieceCount` filled when the effect wakes
-  size_t _pieceCount = 0;
+  // What every frame reads comes first, beside the object's header: most live bursts have settled and only age.
   float _age = 0;
+  const Time* _clock = nullptr;  ///< the world's, kept at wake so that ageing reads nothing of the object
+  size_t _pieceCount = 0;
+  std::array<Piece, kMaxPieces> _pieces;  ///< the first `_pieceCount` filled when the effect wakes
 };
 
 }  // namespace lb

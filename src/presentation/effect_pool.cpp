@@ -37,10 +37,12 @@ bool restore(GameObject& copy, const GameObject& original) {
 
 }  // namespace
 
-void EffectPoolUser::WarmPoolsOnce(EffectPool& pool) {
+void EffectPoolUser::WarmPoolsOnce(EffectPool& pool, const GameObject& owner) {
   if (_counted) return;
-  _counted = true;
-  WarmPools(pool);
+  // The first of its tree to wake (a level switching on) counts the whole tree, ambushes waiting inactive too.
+  const Transform* root = &owner.transform();
+  while (root->parent()) root = root->parent();
+  pool.warmFor(root->gameObject());
 }
 
 GameObject& EffectPool::holder() {
@@ -65,22 +67,53 @@ void EffectPool::Warm(const Ref<GameObject>& effectTemplate, int count) {
   if (!original) return;
   Pool& pool = *poolOf(*original);
   pool.wanted += static_cast<size_t>(std::max(count, 0));
-  while (pool.copies < std::min(pool.wanted, kMaxWarmed)) pool.idle.push_back(copyOf(pool));
+  while (pool.copies < pool.wanted) pool.idle.push_back(copyOf(pool));
 }
 
-void EffectPool::sceneLoaded() {
-  for (Pool& pool : _pools) pool.wanted = 0;  // the users of the last scene are gone
-  std::vector<EffectPoolUser*> users;  // gathered first: warming makes objects
-  _world.ForEachObject([&](const GameObject& o) {
-    for (const auto& c : o.components())
-      if (auto* user = dynamic_cast<EffectPoolUser*>(c.get())) users.push_back(user);
-  });
+void EffectPool::warm(std::vector<EffectPoolUser*>& users) {
   for (EffectPoolUser* user : users) {
     user->_counted = true;
     user->WarmPools(*this);
   }
-  // The copies' renderers register when they wake in play: the renderer list makes room for them now.
+  users.clear();
+}
+
+void EffectPool::reserveRenderers() {
+  if (_reserved == _made) return;
+  _reserved = _made;
+  // The copies' renderers register when they wake in play: the renderer list makes room for them now (once for
+  // all the copies made since; counting the world's renderers walks every object).
   if (auto* render = _world.findService<RenderService>()) render->ReserveRenderers();
+}
+
+void EffectPool::warmFor(const GameObject& root) {
+  std::vector<EffectPoolUser*> users;  // gathered first: warming makes objects
+  std::vector<const GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const GameObject& o = *stack.back();
+    stack.pop_back();
+    for (const auto& c : o.components())
+      if (auto* user = dynamic_cast<EffectPoolUser*>(c.get()); user && !user->_counted) users.push_back(user);
+    const Transform& t = o.transform();
+    for (size_t i = t.childCount(); i-- > 0;) stack.push_back(&t.GetChild(i)->gameObject());
+  }
+  warm(users);
+}
+
+void EffectPool::sceneLoaded() {
+  forgetDestroyed();
+  for (Pool& pool : _pools) pool.wanted = 0;  // the users of the last scene are gone
+  // Only the trees that are on: the scene's other levels and the templates wait until one of theirs wakes.
+  std::vector<EffectPoolUser*> users;
+  _world.ForEachObject([&](const GameObject& o) {
+    const Transform* root = &o.transform();
+    while (root->parent()) root = root->parent();
+    if (!root->gameObject().activeSelf()) return;
+    for (const auto& c : o.components())
+      if (auto* user = dynamic_cast<EffectPoolUser*>(c.get())) users.push_back(user);
+  });
+  warm(users);
+  reserveRenderers();
 }
 
 GameObject* EffectPool::copyOf(Pool& pool) {
@@ -88,6 +121,7 @@ GameObject* EffectPool::copyOf(Pool& pool) {
   copy->SetActive(true);  // it wakes when it leaves the inactive holder
   // Every copy can be out or waiting at once: the lists have room for all of them before play needs it.
   ++pool.copies;
+  ++_made;
   makeRoom(pool.idle, pool.copies);
   size_t all = 0;
   for (const Pool& p : _pools) all += p.copies;
@@ -145,14 +179,28 @@ size_t EffectPool::idleCount() const {
   return n;
 }
 
+void EffectPool::forgetDestroyed() {
+  std::erase_if(_live, [&](const Live& l) {
+    const GameObject* copy = l.object.get();
+    if (copy && !copy->isDestroyed()) return false;
+    --_pools[l.pool].copies;  // destroyed in the scene (a scene load): nothing comes back
+    return true;
+  });
+}
+
 void EffectPool::endFrame() {
   const double now = _world.time().gameTime;
-  // In spawn order, as delayed destructions due in the same frame go.
+  // In spawn order, as delayed destructions due in the same frame go. A copy not yet due is not looked at (most
+  // of them, and looking reads each one's object): one destroyed meanwhile is let go when due, or at a scene load.
   size_t kept = 0;
   for (size_t i = 0; i < _live.size(); ++i) {
     Live& l = _live[i];
+    if (l.until > now && l.until != kHeld) {
+      _live[kept++] = l;
+      continue;
+    }
     GameObject* copy = l.object.get();
-    if (!copy || copy->isDestroyed()) {  // destroyed in the scene (a scene load): nothing comes back
+    if (!copy || copy->isDestroyed()) {
       --_pools[l.pool].copies;
       continue;
     }
@@ -171,6 +219,7 @@ void EffectPool::endFrame() {
     }
   }
   _live.resize(kept);
+  reserveRenderers();  // for copies made by users that woke this frame
   // Templates that went (a scene's own, at a scene load) take their waiting copies with them.
   for (Pool& pool : _pools)
     if (!pool.effectTemplate && !pool.idle.empty()) {

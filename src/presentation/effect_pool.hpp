@@ -11,11 +11,12 @@
 // none. Effect components restart in OnEnable (EffectBurst, AudioSource with playOnAwake) and never change their
 // own fields.
 //
-// Sizing: every user (`EffectPoolUser`) in a scene just loaded, awake or not yet (an ambush waiting inactive),
-// asks for as many copies as it can have alive at once (`Warm`); so does a user made later, when it wakes. A pool
-// makes copies until it holds what its users ask for, up to `kMaxWarmed`. Pools outlive scene loads with their
-// templates, so a level played again makes nothing. A pool short of a copy in play makes one (a crowd beyond that
-// many users grows its pools in its first seconds).
+// Sizing: every user (`EffectPoolUser`) in a tree that is on when a scene has loaded, awake or not yet (an
+// ambush waiting inactive), asks for as many copies as it can have alive at once (`Warm`). A tree that is off
+// then (a level of the scene not played, a template) is counted when the first user in it wakes: the whole tree
+// at once, so a level switched on later warms for its ambushes too. A pool makes copies until it holds what its
+// users ask for. Pools outlive scene loads with their templates, so a level played again makes nothing. A pool
+// short of a copy in play makes one.
 
 #include "platform/core/handle.hpp"
 #include "platform/core/world.hpp"
@@ -34,8 +35,9 @@ class EffectPoolUser {
   virtual void WarmPools(EffectPool& pool) = 0;
 
  protected:
-  /// For its Awake: warms unless the scene load it came with has counted it already.
-  void WarmPoolsOnce(EffectPool& pool);
+  /// For its Awake (`owner` is its object): unless a scene load or a user of its tree has counted it already,
+  /// warms for every user of the tree it is in.
+  void WarmPoolsOnce(EffectPool& pool, const GameObject& owner);
 
  private:
   friend class EffectPool;
@@ -44,13 +46,10 @@ class EffectPoolUser {
 
 class EffectPool : public WorldService {
  public:
-  /// Copies of one template that warming makes at most; users beyond that share them and the pool grows in play.
-  static constexpr size_t kMaxWarmed = 256;
-
   explicit EffectPool(World& world) : _world(world) {}
 
   /// A user asks for `count` copies of the template: the pool makes copies until it holds what all its users
-  /// ask for, as far as `kMaxWarmed` allows. Nothing when the template is unset.
+  /// ask for. Nothing when the template is unset.
   void Warm(const Ref<GameObject>& effectTemplate, int count);
   /// A copy of the template at the scene root at `position`, with the template's rotation and scale, active; it
   /// goes back into the pool `lifetime` seconds of game time later. Nothing when the template is unset.
@@ -67,7 +66,7 @@ class EffectPool : public WorldService {
 
   /// Takes back the effects whose time is up; forgets pools whose template is gone.
   void endFrame() override;
-  /// Asks every user in the world, awake or not, what it needs, and makes the copies.
+  /// Asks every user in the trees that are on, awake or not, what it needs, and makes the copies.
   void sceneLoaded() override;
 
  private:
@@ -82,6 +81,15 @@ class EffectPool : public WorldService {
     size_t pool;
     double until;
   };
+  friend class EffectPoolUser;
+  /// Every user below `root` (inactive ones too) not counted yet asks for its copies.
+  void warmFor(const GameObject& root);
+  /// Counts the users gathered and empties the list.
+  void warm(std::vector<EffectPoolUser*>& users);
+  /// Makes room in the renderer list for the copies made since it last did.
+  void reserveRenderers();
+  /// Lets go of the copies destroyed in the scene.
+  void forgetDestroyed();
   Pool* poolOf(GameObject& effectTemplate);
   GameObject& holder();
   GameObject* take(Pool& pool);
@@ -92,6 +100,8 @@ class EffectPool : public WorldService {
   Ref<GameObject> _holder;
   std::vector<Pool> _pools;
   std::vector<Live> _live;
+  size_t _made = 0;      ///< copies made so far
+  size_t _reserved = 0;  ///< `_made` when the renderer list last made room
 };
 
 }  // namespace lb

@@ -4,6 +4,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_filter.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_service.hpp"
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ void Trail::Awake() {
     mesh.SetUVs(_uv);
     mesh.SetTriangles(_triangles);
     mesh.Clear();
+    _meshHolds = false;
   }
 }
 
@@ -75,12 +77,16 @@ void Trail::Update() {
   if (_fade > kEpsilon) _points.emplace_back(transform().position(), transform().up(), now);
   expire(now);
 
+  // The ribbon is only ever seen: a run without a window keeps the samples and makes no mesh.
+  if (const auto* render = world().findService<RenderService>(); render && render->headless()) return;
   if (!_meshFilter) _meshFilter = GetComponent<MeshFilter>();
   if (!_meshFilter) return;
+  const bool ribbon = _points.size() >= 3;
+  if (!ribbon && !_meshHolds) return;  // empty, and stays so: the mesh is not touched
   Mesh& mesh = _meshFilter->mesh();
   mesh.Clear();
-  if (_points.size() < 3) return;
-  buildMesh(mesh, now);
+  _meshHolds = ribbon;
+  if (ribbon) buildMesh(mesh, now);
 }
 
 void Trail::expire(float now) {

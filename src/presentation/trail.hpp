@@ -1,7 +1,8 @@
 #pragma once
 // A fading ribbon behind a moving object: the swoosh of a sword, the streak of a sped-up character. Every frame
 // it samples the object's position and up axis, keeps the samples for `MaxTime` seconds of real time and rebuilds
-// a smoothed strip mesh through them in the object's own mesh filter (the object also needs a mesh renderer).
+// a smoothed strip mesh through them in the object's own mesh filter (the object also needs a mesh renderer);
+// a run without a window (`RenderService::headless`) keeps the samples but makes no mesh.
 
 #include "platform/core/component.hpp"
 #include "platform/render/material.hpp"
@@ -59,6 +60,7 @@ class Trail : public Component {
   float _fadeTarget = 0;
   Material _defaultMaterial;
   bool _hasDefaultMaterial = false;
+  bool _meshHolds = true;  ///< the mesh may hold something (until emptied at wake, and while it shows a ribbon)
   // The strip's arrays, reused every frame so a warm trail allocates nothing.
   std::vector<Vec3> _vertices;
   std::vector<Color> _colors;

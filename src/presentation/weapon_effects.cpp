@@ -31,7 +31,7 @@ void WeaponEffects::WarmPools(EffectPool& pool) {
   pool.Warm(Attack, kAliveAtOnce);
 }
 
-void WeaponEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>()); }
+void WeaponEffects::Awake() { WarmPoolsOnce(world().service<EffectPool>(), gameObject()); }
 
 void WeaponEffects::OnHitTarget(const lb::Hit& hit) {
   SpawnEffect(world(), Hit, hit.Position);

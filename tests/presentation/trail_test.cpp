@@ -4,6 +4,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_filter.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_service.hpp"
 #include "presentation/trail.hpp"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,32 @@ TEST(TrailTest, WithoutAMeshFilterItRecordsButDrawsNothing) {
   for (int i = 0; i < 4; ++i) s.move(0.02);
   EXPECT_EQ(s.trail->pointCount(), 4u);
   s.trail->SetMaterialOverride(nullptr);  // no renderer: ignored
+}
+
+TEST(TrailTest, AnEmptyRibbonLeavesTheMeshAloneAndARunWithoutAWindowBuildsNone) {
+  TrailScene s;
+  s.trail->FadeSpeed = 100;
+  s.move();
+  const uint64_t resting = s.mesh().version();
+  s.move();
+  EXPECT_EQ(s.mesh().version(), resting) << "nothing to show, nothing changed";
+  s.trail->Show();
+  for (int i = 0; i < 4; ++i) s.move(0.02);
+  EXPECT_FALSE(s.mesh().triangles().empty());
+  s.trail->Hide();
+  for (int i = 0; i < 10; ++i) s.move(0.05);  // faded out, the samples past MaxTime
+  EXPECT_TRUE(s.mesh().triangles().empty()) << "a hidden ribbon is emptied once";
+  const uint64_t emptied = s.mesh().version();
+  s.move();
+  EXPECT_EQ(s.mesh().version(), emptied);
+
+  TrailScene headless;
+  headless.world.service<RenderService>().setHeadless(true);
+  headless.trail->FadeSpeed = 100;
+  headless.trail->Show();
+  for (int i = 0; i < 4; ++i) headless.move(0.02);
+  EXPECT_EQ(headless.trail->pointCount(), 4u) << "the samples are the trail's state and are kept";
+  EXPECT_TRUE(headless.mesh().triangles().empty());
 }
 
 TEST(TrailTest, AMaterialOverrideIsUndoneByNoneBackToTheFirstMaterial) {

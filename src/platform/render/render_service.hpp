@@ -127,6 +127,8 @@ class RenderService : public WorldService {
   /// A run that never opens a window (`--headless`): `render` then builds no draw lists, overlay or UI commands
   /// and runs no OnGUI. Off by default, so tests can read the overlay of a windowless world.
   void setHeadless(bool headless) { _headless = headless; }
+  /// Whether this is such a run: what only shows on screen (a trail's ribbon) need not be made.
+  bool headless() const { return _headless; }
   /// Makes room in the renderer list for every MeshRenderer in the world, awake or not, so that one waking in
   /// play (a pooled effect) allocates nothing. Runs after every scene load; call it after making many more.
   void ReserveRenderers();
