@@ -101,12 +101,28 @@ int depthOf(const Transform& t) {
   return d;
 }
 
+/// a × b four lanes at a time, each element summed in glm's order (so bit for bit glm's product): a crowd's
+/// weapons multiply their bone chains every frame.
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+  using Lanes = float __attribute__((vector_size(16)));
+  Lanes col[4];
+  std::memcpy(col, &a, sizeof col);
+  Mat4 r;
+  for (int j = 0; j < 4; ++j) {
+    Lanes sum = col[0] * b[j][0] + col[1] * b[j][1];
+    sum = sum + col[2] * b[j][2];
+    sum = sum + col[3] * b[j][3];
+    std::memcpy(&r[j], &sum, sizeof sum);
+  }
+  return r;
+}
+
 /// The collider object's local space in its body's frame: the hierarchy between them, and the body's scale.
 Mat4 relativeMatrix(const Transform& collider, const Transform& body) {
   Mat4 m(1);
   for (const Transform* t = &collider; t && t != &body; t = t->parent())
-    m = TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
-  return glm::scale(Mat4(1), body.lossyScale()) * m;
+    m = multiply(TRS(t->localPosition(), t->localRotation(), t->localScale()), m);
+  return multiply(glm::scale(Mat4(1), body.lossyScale()), m);
 }
 
 FitFields fitFieldsOf(const Collider& c) {
