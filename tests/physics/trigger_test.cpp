@@ -1,6 +1,10 @@
 // Trigger events: who gets them, when, and what happens when handlers change the world.
 #include "physics_fixture.hpp"
 
+#include "platform/core/allocation_count.hpp"
+
+#include <string>
+
 namespace lb::test {
 namespace {
 
@@ -176,6 +180,39 @@ TEST_F(PhysicsTest, HandlersMayChangeTheWorldWhileEventsAreSent) {
   bCollider->setEnabled(true);
   steps(1);
   EXPECT_EQ(zoneLog->joined(), "Enter:A Exit:A Enter:Spawned Stay:Spawned Enter:B");
+}
+
+// Coins picked up one after another: each removal sends its exits at once, a handler removing another coin in
+// the middle of them is served in full first, and once the first has been seen nothing more is allocated.
+TEST_F(PhysicsTest, RemovedCollidersLeaveEveryZoneWithoutAllocating) {
+  GameObject* near = object("Near", Vec3(0));
+  box(near, Vec3(4), true);
+  TriggerLog* nearLog = log(near);
+  GameObject* far = object("Far", Vec3(0));
+  box(far, Vec3(4), true);
+  TriggerLog* farLog = log(far);
+  std::vector<BoxCollider*> coins;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* coin = object("Coin" + std::to_string(i), Vec3(0.3f * i - 0.8f, 0, 0));
+    coins.push_back(box(coin, Vec3(0.2f)));
+    body(coin, true, false);
+  }
+  steps(1);
+  for (TriggerLog* l : {nearLog, farLog}) {
+    l->events.clear();
+    l->events.reserve(32);  // short names: the log itself allocates nothing more
+  }
+  nearLog->then = [&](const std::string& kind, Collider& other) {
+    if (kind == "Exit" && &other == coins[1]) coins[2]->setEnabled(false);
+  };
+  coins[0]->setEnabled(false);
+  const size_t before = AllocationCount();
+  coins[1]->setEnabled(false);
+  for (int i = 3; i < 6; ++i) coins[i]->setEnabled(false);
+  EXPECT_EQ(AllocationCount() - before, 0u);
+  EXPECT_EQ(nearLog->joined(), "Exit:Coin0 Exit:Coin1 Exit:Coin2 Exit:Coin3 Exit:Coin4 Exit:Coin5");
+  EXPECT_EQ(farLog->joined(), "Exit:Coin0 Exit:Coin2 Exit:Coin1 Exit:Coin3 Exit:Coin4 Exit:Coin5");
+  EXPECT_EQ(physics().stats().triggerPairs, 0);
 }
 
 TEST_F(PhysicsTest, TriggerToggledAtRunTimeStartsReporting) {

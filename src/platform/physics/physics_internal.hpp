@@ -243,6 +243,10 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::TriggerPair> found;
   std::vector<physics_detail::TriggerEventRec> events;
   std::vector<const btCollisionObject*> candidates;
+  // The announced pairs of colliders being removed, waiting for their exits; a handler removing another collider
+  // stacks that one's pairs above and takes them off again before the first goes on.
+  static constexpr size_t kLeavingRoom = 64;  // made at once: removals nest while handlers run
+  std::vector<physics_detail::TriggerPair> leaving;
 
   // ---- entries (physics_world.cpp) ----
   physics_detail::BodyEntry* nearestBody(GameObject& object) const;

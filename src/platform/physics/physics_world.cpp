@@ -213,6 +213,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w), appliedLayers(w.layers()) {
   filter.layers = &appliedLayers;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gContactAddedCallback = &combineMaterials;
+  leaving.reserve(kLeavingRoom);
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : _impl(std::make_unique<Impl>(world)) {}
@@ -294,19 +295,23 @@ void PhysicsWorld::removeCollider(Collider& c) {
   Impl& I = *_impl;
   ++I.changes;
   GameObject* bodyObject = bodyObjectOf(c);
-  std::vector<TriggerPair> leaving;
-  I.takePairsOf(e->id, leaving);
+  const size_t first = I.leaving.size();
+  I.takePairsOf(e->id, I.leaving);
+  const size_t end = I.leaving.size();
   if (!e->detached) I.detach(*e);
   c._entry = nullptr;
   e->transform->removeWatch(*e);
   I.colliders.remove(*e);
-  // Sent after it is gone, so handlers see the world without it.
-  for (const TriggerPair& p : leaving) {
+  // Sent after it is gone, so handlers see the world without it. By index and copied: a handler removing another
+  // collider grows the list (and takes its part off again).
+  for (size_t i = first; i < end; ++i) {
+    const TriggerPair p = I.leaving[i];
     Collider* other = resolveCollider(p.a == c.handle() ? p.b : p.a);
     if (!other) continue;
     sendTriggerEvent(TriggerEvent::Exit, c, bodyObject, *other);
     sendTriggerEvent(TriggerEvent::Exit, *other, bodyObjectOf(*other), c);
   }
+  I.leaving.resize(first);
 }
 
 /// Whether the collider counts for its body's mass: solids do; triggers only on a body without solids.
