@@ -260,7 +260,8 @@ TEST_F(PreparedRegion, AnythingMovedSinceIsSeen) {
 }
 
 TEST_F(PhysicsTest, BoundsFollowCentreScaleAndRotation) {
-  GameObject* o = object("Pill", Vec3(1, 2, 3));
+  GameObject* holder = object("Holder", Vec3(0));
+  GameObject* o = object("Pill", Vec3(1, 2, 3), holder);
   o->transform().setLocalScale(Vec3(2, 3, 2));
   auto* cap = capsule(o, 0.5f, 2);
   cap->center = Vec3(0, 1, 0);
@@ -271,6 +272,11 @@ TEST_F(PhysicsTest, BoundsFollowCentreScaleAndRotation) {
   o->transform().setEulerAngles(Vec3(0, 0, 90));  // lying along x now
   b = cap->bounds();
   EXPECT_NEAR(glm::distance(b.size(), Vec3(6, 2, 2)), 0, 1e-4f);
+  // Read again after each change without a step: a field, a parent's move.
+  cap->radius = 1;
+  EXPECT_NEAR(glm::distance(cap->bounds().size(), Vec3(6, 4, 4)), 0, 1e-4f);
+  holder->transform().setPosition(Vec3(0, 10, 0));
+  EXPECT_NEAR(glm::distance(cap->bounds().center, Vec3(-2, 12, 3)), 0, 1e-4f);  // the centre turned along
 
   GameObject* crate = object("Crate", Vec3(0));
   crate->transform().setEulerAngles(Vec3(0, 45, 0));

@@ -5,7 +5,18 @@
 namespace lb {
 
 Bounds Collider::bounds() const {
-  return physics_detail::boundsOf(physics_detail::fitCollider(*this, transform().localToWorld()));
+  using namespace physics_detail;
+  ColliderEntry* e = _entry;
+  if (!e) return boundsOf(fitCollider(*this, transform().localToWorld()));
+  // A character's motor asks for its capsule's size several times a frame.
+  const uint64_t version = transform().version();
+  const FitFields fields = fitFieldsOf(*this);
+  if (version != e->boundsVersion || !sameBits(fields, e->boundsFields)) {
+    e->bounds = boundsOf(fitCollider(*this, transform().localToWorld()));
+    e->boundsVersion = version;
+    e->boundsFields = fields;
+  }
+  return e->bounds;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

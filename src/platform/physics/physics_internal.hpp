@@ -48,13 +48,6 @@ struct BodyParams {
 
 struct BodyEntry;
 
-/// The fields of a collider its fit reads, as they stood (compared bit for bit).
-struct FitFields {
-  Vec3 center{0}, size{0};
-  float radius = 0, height = 0;
-  int direction = 0;
-};
-
 /// What a collider's fit in its body was last worked out from. A change reaching the body's transform reaches
 /// the collider's too (every change is passed on to every watch below it, once), so when both versions grew by
 /// the same amount since, only the body or something above it moved and the fit still holds. (A pose set
@@ -128,6 +121,11 @@ struct ColliderEntry : TransformWatch {
   ShapeFit world;             ///< in the world, as of the last sync
   ShapeFit built;             ///< the local fit `shape` was made from (its dimensions may lag by a tolerance)
   FitSource fitSource;        ///< what `local` was worked out from, when in a body
+  // Collider::bounds() as last worked out, good while the transform's version and the fields stay (the watch
+  // above makes every change of the world pose grow the version).
+  uint64_t boundsVersion = 0;
+  FitFields boundsFields;
+  Bounds bounds;
   std::unique_ptr<btConvexInternalShape> shape;  ///< sized in world units; its user pointer is this entry
   std::unique_ptr<btCollisionObject> object;     ///< own Bullet object (static or trigger colliders)
   int layer = 0;

@@ -125,25 +125,6 @@ Mat4 relativeMatrix(const Transform& collider, const Transform& body) {
   return multiply(glm::scale(Mat4(1), body.lossyScale()), m);
 }
 
-FitFields fitFieldsOf(const Collider& c) {
-  FitFields f;
-  if (c.shapeKind() == ColliderShape::Capsule) {
-    const auto& cc = static_cast<const CapsuleCollider&>(c);
-    f.center = cc.center;
-    f.radius = cc.radius;
-    f.height = cc.height;
-    f.direction = cc.direction;
-  } else {
-    const auto& b = static_cast<const BoxCollider&>(c);
-    f.center = b.center;
-    f.size = b.size;
-  }
-  return f;
-}
-
-bool sameBits(const FitFields& a, const FitFields& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 /// Whether the collider's fit in its body still holds: nothing between them, the body's scale or the fields
 /// changed since it was worked out (see FitSource). Cheaper than the chain of matrices it saves.
 bool fitHolds(const ColliderEntry& e, const BodyEntry& b) {

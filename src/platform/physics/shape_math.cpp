@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lb::physics_detail {
 
@@ -140,6 +141,25 @@ bool hasFiniteFields(const Collider& collider) {
   const auto& b = static_cast<const BoxCollider&>(collider);
   return finite3(b.center) && finite3(b.size);
 }
+
+FitFields fitFieldsOf(const Collider& c) {
+  FitFields f;
+  if (c.shapeKind() == ColliderShape::Capsule) {
+    const auto& cc = static_cast<const CapsuleCollider&>(c);
+    f.center = cc.center;
+    f.radius = cc.radius;
+    f.height = cc.height;
+    f.direction = cc.direction;
+  } else {
+    const auto& b = static_cast<const BoxCollider&>(c);
+    f.center = b.center;
+    f.size = b.size;
+  }
+  return f;
+}
+
+bool sameBits(const FitFields& a, const FitFields& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool ShapeFit::sameDimensions(const ShapeFit& o) const {
   auto close = [](float a, float b) {

@@ -21,6 +21,19 @@ struct ShapeFit {
   bool sameDimensions(const ShapeFit& o) const;
 };
 
+/// The fields of a collider its fit reads, as they stood (compared bit for bit).
+struct FitFields {
+  Vec3 center{0}, size{0};
+  float radius = 0, height = 0;
+  int direction = 0;
+};
+
+/// What the collider's fields hold now.
+FitFields fitFieldsOf(const Collider& c);
+/// Bit for bit the same (two fits from equal bits are equal; `==` would also take -0 for 0).
+bool sameBits(const FitFields& a, const FitFields& b);
+bool sameBits(Vec3 a, Vec3 b);
+
 /// The collider's solid in the frame `toFrame` maps its object's local space into (scale included).
 ShapeFit fitCollider(const Collider& collider, const Mat4& toFrame);
 /// Whether the collider's size fields are finite numbers.
