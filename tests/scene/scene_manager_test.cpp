@@ -104,5 +104,17 @@ TEST_F(SceneTest, CheckerListsEveryErrorOfEveryFile) {
   std::filesystem::remove(outside);
 }
 
+TEST_F(SceneTest, ACheckOfEveryFileTellsEachFileWhatItsSharedPrefabsParsingFound) {
+  // The prefab is read once for the whole check; every scene naming it must still see its syntax error, or its
+  // references would be judged (the Judge's negative speed) as if the scene were whole.
+  write("prefabs/torn.json", "{ \"objects\": [ { \"name\": ");
+  for (const char* scene : {"scenes/a.json", "scenes/b.json"})
+    write(scene, R"({ "objects": [ { "prefab": "prefabs/torn.json" },
+                    { "name": "J", "components": [ { "type": "Judge", "Walk": { "Speed": -1 } } ] } ] })");
+  std::vector<std::string> all = CheckAssets();
+  ASSERT_EQ(all.size(), 1u) << ::testing::PrintToString(all);
+  EXPECT_EQ(all.front().rfind("prefabs/torn.json: /: syntax error", 0), 0u) << all.front();
+}
+
 }  // namespace
 }  // namespace lb::scene_test

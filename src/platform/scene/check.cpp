@@ -3,6 +3,7 @@
 #include "platform/core/json_depth.hpp"
 #include "platform/scene/assets.hpp"
 #include "platform/scene/scene_loader.hpp"
+#include "platform/scene/scene_session.hpp"
 
 #include <algorithm>
 
@@ -11,10 +12,18 @@ namespace lb {
 namespace fs = std::filesystem;
 
 namespace {
-bool isUnder(const fs::path& file, const fs::path& folder) {
+// A file or folder with links and `..` resolved (empty when that fails), worked out once per path: resolving reads
+// a link per component of it.
+fs::path resolved(const fs::path& path) {
   std::error_code ec;
-  fs::path rel = fs::weakly_canonical(file, ec).lexically_relative(fs::weakly_canonical(folder, ec));
-  return !ec && !rel.empty() && *rel.begin() != "..";
+  fs::path r = fs::weakly_canonical(path, ec);
+  return ec ? fs::path() : r;
+}
+
+bool isUnder(const fs::path& resolvedFile, const fs::path& resolvedFolder) {
+  if (resolvedFile.empty() || resolvedFolder.empty()) return false;
+  fs::path rel = resolvedFile.lexically_relative(resolvedFolder);
+  return !rel.empty() && *rel.begin() != "..";
 }
 
 void jsonFilesIn(const fs::path& folder, std::vector<fs::path>& out) {
@@ -35,10 +44,14 @@ std::vector<fs::path> defaultFiles() {
   const fs::path& root = Assets::root();
   std::vector<fs::path> all;
   jsonFilesIn(root, all);
+  const fs::path folders[] = {resolved(root / "scenes"), resolved(root / "prefabs"), resolved(root / "levels")};
   std::vector<fs::path> files;
-  for (const fs::path& f : all)
-    if (isUnder(f, root / "scenes") || isUnder(f, root / "prefabs") || isUnder(f, root / "levels") || looksLikeScene(f))
+  for (const fs::path& f : all) {
+    const fs::path file = resolved(f);
+    if (std::any_of(std::begin(folders), std::end(folders), [&](const fs::path& d) { return isUnder(file, d); }) ||
+        looksLikeScene(f))
       files.push_back(f);
+  }
   return files;
 }
 }  // namespace
@@ -46,13 +59,15 @@ std::vector<fs::path> defaultFiles() {
 std::vector<DataError> CheckAssetErrors(const std::vector<std::string>& paths, size_t* filesChecked) {
   std::vector<DataError> errors;
   std::vector<fs::path> done;
+  const fs::path prefabs = resolved(Assets::root() / "prefabs");
+  scene_detail::FileCache read;  // every level names the same prefabs: each is read and parsed once
   auto checkFiles = [&](std::vector<fs::path> files) {
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
       if (std::find(done.begin(), done.end(), f) != done.end()) continue;
       done.push_back(f);
       // A prefab named by several files reports its errors once.
-      for (DataError& e : CheckSceneFile(f, isUnder(f, Assets::root() / "prefabs"), CheckDepth::References))
+      for (DataError& e : CheckSceneFile(f, isUnder(resolved(f), prefabs), CheckDepth::References, read))
         if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
     }
   };

@@ -84,6 +84,13 @@ std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool as
   return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, depth, errors);
 }
 
+std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab, CheckDepth depth,
+                                      scene_detail::FileCache& files) {
+  std::vector<DataError> errors;
+  Session session(errors, nullptr, &files);
+  return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, depth, errors);
+}
+
 std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab, CheckDepth depth) {
   std::vector<DataError> errors;
   Session session(errors, nullptr);

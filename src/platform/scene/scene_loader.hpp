@@ -24,6 +24,9 @@ namespace lb {
 
 class GameObject;
 class World;
+namespace scene_detail {
+class FileCache;
+}
 
 struct SceneLoadResult {
   std::vector<DataError> errors;   ///< every error, ordered by file and line; none means the scene was built
@@ -53,6 +56,9 @@ enum class CheckDepth { Format, References };
 /// warnings; keeps nothing and needs no world.
 std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab = false,
                                       CheckDepth depth = CheckDepth::Format);
+/// The same, reading the files through `files`, shared by the checks of one run (read and parsed once for all).
+std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab, CheckDepth depth,
+                                      scene_detail::FileCache& files);
 std::vector<DataError> CheckSceneText(std::string_view text, std::string fileName, bool asPrefab = false,
                                       CheckDepth depth = CheckDepth::Format);
 

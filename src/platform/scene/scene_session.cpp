@@ -20,7 +20,17 @@ struct DepthGuard {
 };
 }  // namespace
 
-Session::Session(std::vector<DataError>& errors, AssetRegistry* assets) : ValueReader(errors), _assets(assets) {}
+const FileCache::Entry* FileCache::find(const std::string& key, const std::string& name) const {
+  auto it = _entries.find({key, name});
+  return it == _entries.end() ? nullptr : &it->second;
+}
+
+void FileCache::add(const std::string& key, const std::string& name, Entry entry) {
+  _entries.emplace(std::make_pair(key, name), std::move(entry));
+}
+
+Session::Session(std::vector<DataError>& errors, AssetRegistry* assets, FileCache* files)
+    : ValueReader(errors), _assets(assets), _cache(files) {}
 Session::~Session() = default;
 
 const DataFile* Session::openFile(const std::filesystem::path& path, const std::string& name, const DataFile* from,
@@ -37,7 +47,12 @@ const DataFile* Session::openKnown(const std::string& key, const std::filesystem
     if (!it->second && from) error(*from, pointer, "missing asset '" + name + "'");
     return it->second;
   }
-  auto file = std::make_unique<DataFile>();
+  if (const FileCache::Entry* known = _cache ? _cache->find(key, name) : nullptr) {
+    errors().insert(errors().end(), known->parseErrors.begin(), known->parseErrors.end());
+    _files.push_back(known->file);
+    return _filesByPath[key] = known->file.get();
+  }
+  auto file = std::make_shared<DataFile>();
   file->name = name;
   if (!Assets::readFile(path, file->text)) {
     _filesByPath[key] = nullptr;
@@ -45,7 +60,9 @@ const DataFile* Session::openKnown(const std::string& key, const std::filesystem
     else errors().push_back({name, "", 0, "cannot read the file"});
     return nullptr;
   }
+  const size_t before = errors().size();
   ParseDataFile(*file, errors());
+  if (_cache) _cache->add(key, name, {file, {errors().begin() + static_cast<std::ptrdiff_t>(before), errors().end()}});
   _files.push_back(std::move(file));
   return _filesByPath[key] = _files.back().get();
 }
@@ -64,7 +81,7 @@ const DataFile* Session::openAsset(const std::string& assetPath, const DataFile*
 }
 
 const DataFile* Session::addText(std::string name, std::string text) {
-  auto file = std::make_unique<DataFile>();
+  auto file = std::make_shared<DataFile>();
   file->name = std::move(name);
   file->text = std::move(text);
   ParseDataFile(*file, errors());

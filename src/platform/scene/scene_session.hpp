@@ -78,10 +78,26 @@ struct Description {
   std::vector<std::unique_ptr<ObjectNode>> roots;
 };
 
+/// Files read and parsed once for many sessions (a check of every asset file, where each level names the same
+/// prefabs): a session opening one of them is told what its parsing reported, as if it had parsed it itself.
+class FileCache {
+ public:
+  struct Entry {
+    std::shared_ptr<const DataFile> file;
+    std::vector<DataError> parseErrors;
+  };
+  /// The file of canonical name `key` read under `name`, or null.
+  const Entry* find(const std::string& key, const std::string& name) const;
+  void add(const std::string& key, const std::string& name, Entry entry);
+
+ private:
+  std::map<std::pair<std::string, std::string>, Entry> _entries;
+};
+
 class Session : public ValueReader {
  public:
-  /// `assets` may be null (a check keeps nothing and knows no world).
-  Session(std::vector<DataError>& errors, AssetRegistry* assets);
+  /// `assets` may be null (a check keeps nothing and knows no world); so may `files` (files read by other sessions).
+  Session(std::vector<DataError>& errors, AssetRegistry* assets, FileCache* files = nullptr);
   ~Session() override;
 
   /// A data file read from disk and parsed (once per session). Missing: reports "missing asset" at `pointer` of
@@ -154,7 +170,8 @@ class Session : public ValueReader {
   bool _building = false;
   Scope* _scope = nullptr;  ///< the scope of the value being read
   std::vector<DataError> _warnings;
-  std::vector<std::unique_ptr<DataFile>> _files;
+  FileCache* _cache;
+  std::vector<std::shared_ptr<const DataFile>> _files;
   std::map<std::string, const DataFile*> _filesByPath;
   std::map<std::string, std::string, std::less<>> _assetFiles;  ///< asset path → canonical name, empty outside the root
   std::vector<std::unique_ptr<Scope>> _scopes;
