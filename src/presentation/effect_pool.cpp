@@ -40,9 +40,7 @@ bool restore(GameObject& copy, const GameObject& original) {
 void EffectPoolUser::WarmPoolsOnce(EffectPool& pool, const GameObject& owner) {
   if (_counted) return;
   // The first of its tree to wake (a level switching on) counts the whole tree, ambushes waiting inactive too.
-  const Transform* root = &owner.transform();
-  while (root->parent()) root = root->parent();
-  pool.warmFor(root->gameObject());
+  pool.warmFor(owner.transform().root()->gameObject());
 }
 
 GameObject& EffectPool::holder() {
@@ -106,9 +104,7 @@ void EffectPool::sceneLoaded() {
   // Only the trees that are on: the scene's other levels and the templates wait until one of theirs wakes.
   std::vector<EffectPoolUser*> users;
   _world.ForEachObject([&](const GameObject& o) {
-    const Transform* root = &o.transform();
-    while (root->parent()) root = root->parent();
-    if (!root->gameObject().activeSelf()) return;
+    if (!o.transform().root()->gameObject().activeSelf()) return;
     for (const auto& c : o.components())
       if (auto* user = dynamic_cast<EffectPoolUser*>(c.get())) users.push_back(user);
   });

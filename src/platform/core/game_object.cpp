@@ -187,7 +187,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (watches) countWatchesAbove(-watches);
   if (oldParent) {
     auto& siblings = oldParent->_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), _owner));
+    // Looked for from the end: the child leaving is most often the one that came last (a pool's holder).
+    siblings.erase(std::find(siblings.rbegin(), siblings.rend(), _owner).base() - 1);
     if (oldParent->_transform._watchedChildren) oldParent->_transform.refreshWatchedChildren();  // indices moved
   }
   _owner->_parent = target;
