@@ -39,8 +39,9 @@ bool restore(GameObject& copy, const GameObject& original) {
 
 void EffectPoolUser::WarmPoolsOnce(EffectPool& pool, const GameObject& owner) {
   if (_counted) return;
-  // The first of its tree to wake (a level switching on) counts the whole tree, ambushes waiting inactive too.
-  pool.warmFor(owner.transform().root()->gameObject());
+  // Its whole tree is counted at the end of the frame (a level switching on: ambushes waiting inactive too), or by
+  // the scene load it wakes in, once the last scene's users are forgotten.
+  pool.warmAtEndOfFrame(owner.transform().root()->gameObject());
 }
 
 GameObject& EffectPool::holder() {
@@ -84,6 +85,12 @@ void EffectPool::reserveRenderers() {
   if (auto* render = _world.findService<RenderService>()) render->ReserveRenderers();
 }
 
+void EffectPool::warmAtEndOfFrame(GameObject& root) {
+  for (const Ref<GameObject>& r : _waking)
+    if (r.get() == &root) return;
+  _waking.push_back(&root);
+}
+
 void EffectPool::warmFor(const GameObject& root) {
   std::vector<EffectPoolUser*> users;  // gathered first: warming makes objects
   std::vector<const GameObject*> stack{&root};
@@ -99,6 +106,7 @@ void EffectPool::warmFor(const GameObject& root) {
 }
 
 void EffectPool::sceneLoaded() {
+  _waking.clear();  // counted below, if they are on
   forgetDestroyed();
   for (Pool& pool : _pools) pool.wanted = 0;  // the users of the last scene are gone
   // Only the trees that are on: the scene's other levels and the templates wait until one of theirs wakes.
@@ -185,6 +193,9 @@ void EffectPool::forgetDestroyed() {
 }
 
 void EffectPool::endFrame() {
+  for (const Ref<GameObject>& root : _waking)
+    if (const GameObject* r = root.get()) warmFor(*r);
+  _waking.clear();
   const double now = _world.time().gameTime;
   // In spawn order, as delayed destructions due in the same frame go. A copy not yet due is not looked at (most
   // of them, and looking reads each one's object): one destroyed meanwhile is let go when due, or at a scene load.

@@ -13,8 +13,8 @@
 //
 // Sizing: every user (`EffectPoolUser`) in a tree that is on when a scene has loaded, awake or not yet (an
 // ambush waiting inactive), asks for as many copies as it can have alive at once (`Warm`). A tree that is off
-// then (a level of the scene not played, a template) is counted when the first user in it wakes: the whole tree
-// at once, so a level switched on later warms for its ambushes too. A pool makes copies until it holds what its
+// then (a level of the scene not played, a template) is counted at the end of the frame in which a user in it
+// wakes: the whole tree at once, so a level switched on later warms for its ambushes too. A pool makes copies until it holds what its
 // users ask for. Pools outlive scene loads with their templates, so a level played again makes nothing. A pool
 // short of a copy in play makes one.
 
@@ -36,7 +36,7 @@ class EffectPoolUser {
 
  protected:
   /// For its Awake (`owner` is its object): unless a scene load or a user of its tree has counted it already,
-  /// warms for every user of the tree it is in.
+  /// warms for every user of the tree it is in, at the end of the frame or at the scene load it wakes in.
   void WarmPoolsOnce(EffectPool& pool, const GameObject& owner);
 
  private:
@@ -82,6 +82,8 @@ class EffectPool : public WorldService {
     double until;
   };
   friend class EffectPoolUser;
+  /// `warmFor(root)` at the end of this frame, unless a scene load counts it first.
+  void warmAtEndOfFrame(GameObject& root);
   /// Every user below `root` (inactive ones too) not counted yet asks for its copies.
   void warmFor(const GameObject& root);
   /// Counts the users gathered and empties the list.
@@ -100,6 +102,7 @@ class EffectPool : public WorldService {
   Ref<GameObject> _holder;
   std::vector<Pool> _pools;
   std::vector<Live> _live;
+  std::vector<Ref<GameObject>> _waking;  ///< trees whose users woke uncounted this frame
   size_t _made = 0;      ///< copies made so far
   size_t _reserved = 0;  ///< `_made` when the renderer list last made room
 };

@@ -3,6 +3,7 @@
 
 #include "characters/character.hpp"
 #include "characters/hit_pause_manager.hpp"
+#include "motor/character_motor.hpp"
 #include "motor/weapon.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/allocation_count.hpp"
@@ -15,6 +16,7 @@
 #include "presentation/character_effects.hpp"
 #include "presentation/effect_burst.hpp"
 #include "presentation/effect_pool.hpp"
+#include "presentation/effect_spawn.hpp"
 #include "presentation/material_asset.hpp"
 #include "presentation/trail.hpp"
 #include "presentation/weapon_effects.hpp"
@@ -260,6 +262,35 @@ TEST_F(EffectScene, AnEffectComesBackFromItsPoolFreshAndASteadyStreamAllocatesNo
   }
   EXPECT_EQ(AllocationCount() - before, 0u);
   EXPECT_EQ(pool.idleCount() + pool.liveCount(), copies);
+}
+
+TEST_F(EffectScene, APoolWarmsForTheTreesThatAreOnAndForAnotherWhenItSwitchesOn) {
+  Ref<GameObject> puff = effect("Puff");
+  auto stepper = [&](const char* name, GameObject* parent) {
+    GameObject* o = world.CreateObject(name, parent);
+    o->AddComponent<CharacterEffects>()->Step = puff;
+    return o;
+  };
+  GameObject* played = world.CreateObject("LevelA");
+  stepper("Soldier", played);
+  GameObject* ambush = world.CreateObject("Ambush", played);
+  ambush->SetActive(false);
+  stepper("Waiting", ambush);
+  GameObject* other = world.CreateObject("LevelB");
+  other->SetActive(false);
+  stepper("Elsewhere", other);
+  EffectPool& pool = world.service<EffectPool>();
+  const size_t each = AliveAtOnce(CharacterMotor::kStepInterval);
+  auto copies = [&] { return pool.idleCount() + pool.liveCount(); };
+
+  world.AnnounceSceneLoaded();
+  EXPECT_EQ(copies(), 2 * each) << "the level that is on, its waiting ambush included; not the other level";
+  other->SetActive(true);
+  frames(1);
+  EXPECT_EQ(copies(), 3 * each) << "a level switched on is counted at the end of that frame";
+  world.AnnounceSceneLoaded();
+  frames(1);
+  EXPECT_EQ(copies(), 3 * each) << "the same users counted again ask for nothing more";
 }
 
 TEST_F(EffectScene, ShippedEffectsLoadWithoutCollidersAndTheHardLandingDustIsBigger) {
