@@ -242,9 +242,9 @@ TEST_F(AnimatorTest, ParametersByNameWithDampingAndWarnings) {
 TEST_F(AnimatorTest, RememberedParametersFindTheirPlaceInEachController) {
   auto make = [](const char* parameters) {
     std::string error;
-    auto asset = ControllerAsset::FromText(std::string("{\"parameters\": ") + parameters +
-                                               ", \"layers\": [{\"name\": \"Base\", \"states\": [{\"name\": \"Idle\"}]}]}",
-                                           "made.json", nullptr, error);
+    const std::string text =
+        std::string(R"({"parameters": )") + parameters + R"(, "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]})";
+    auto asset = ControllerAsset::FromText(text, "made.json", nullptr, error);
     EXPECT_TRUE(asset) << error;
     return asset;
   };

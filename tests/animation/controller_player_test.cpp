@@ -198,5 +198,37 @@ TEST_F(PlayerTest, MaskedOverrideLayerPosesOnlyItsBones) {
   EXPECT_LT(degreesFrom(pose().rotation[boneIndex(HumanBone::LeftUpperArm)], {0, 0, -80}), 0.01f);
 }
 
+// Tracks keyed at times of their own, and tracks sharing one list of key times, each sample at their own keys.
+TEST(ClipSampling, EachTrackFollowsItsOwnKeyTimes) {
+  const char* text = R"({ "length": 1, "bones": {
+      "Spine": { "rotation": [[0, 0, 0, 0], [1, 90, 0, 0]] },
+      "Chest": { "rotation": [[0, 0, 0, 0], [0.5, 90, 0, 0], [1, 0, 0, 0]] },
+      "Neck":  { "rotation": [[0, 0, 0, 0], [1, 0, 90, 0]], "position": [[0.25, 0, 1, 0], [0.75, 0, 3, 0]] },
+      "Hips":  { "position": [[0, 0, 1, 0], [0.5, 0, 2, 0], [1, 0, 1, 0]] } } })";
+  std::string error;
+  auto clip = Clip::FromText(text, "tracks.json", error);
+  ASSERT_TRUE(clip) << error;
+  struct Case {
+    float seconds, spine, chest, neckYaw, neckHeight, hips;
+  };
+  const Case cases[] = {{0, 0, 0, 0, 1, 1},           {0.25f, 22.5f, 45, 22.5f, 1, 1.5f}, {0.5f, 45, 90, 45, 2, 2},
+                        {0.75f, 67.5f, 45, 67.5f, 3, 1.5f}, {1, 90, 0, 90, 3, 1},           {2, 90, 0, 90, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    Pose sum;
+    sum.rotation.fill(Quat(0, 0, 0, 0));
+    sum.position.fill(Vec3(0));
+    clip->accumulate(c.seconds, 1, Pose::Identity(), sum);
+    // Rotations blend by normalised lerp: within a degree of the even turn at these angles.
+    EXPECT_LT(degreesFrom(sum.rotation[boneIndex(HumanBone::Spine)], {c.spine, 0, 0}), 1);
+    EXPECT_LT(degreesFrom(sum.rotation[boneIndex(HumanBone::Chest)], {c.chest, 0, 0}), 1);
+    EXPECT_LT(degreesFrom(sum.rotation[boneIndex(HumanBone::Neck)], {0, c.neckYaw, 0}), 1);
+    EXPECT_NEAR(sum.position[boneIndex(HumanBone::Neck)].y, c.neckHeight, 1e-5f);
+    EXPECT_NEAR(sum.position[boneIndex(HumanBone::Hips)].y, c.hips, 1e-5f);
+    EXPECT_EQ(sum.rotation[boneIndex(HumanBone::Spine)], clip->sampleRotation(HumanBone::Spine, c.seconds));
+    EXPECT_EQ(sum.rotation[boneIndex(HumanBone::Head)], kIdentity) << "not keyed: the fallback";
+  }
+}
+
 }  // namespace
 }  // namespace lb

@@ -226,30 +226,38 @@ void Animator::evaluate(float deltaTime, bool byHand) {
   ControllerPlayer* p = player();
   if (!p) return;
   bindIfNeeded();
+  // A crowd's bones have left the cache since the last frame: ask for them now, so that they arrive while the
+  // pose is worked out instead of one by one as they are written.
+  std::array<Transform*, kHumanBoneCount> at{};
+  for (int b = 0; b < kHumanBoneCount; ++b) {
+    GameObject* bone = _bones[b].get();
+    if (!bone) continue;
+    at[b] = &bone->transform();
+    const char* bytes = reinterpret_cast<const char*>(at[b]);
+    for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(bytes + line, 1);
+  }
   Vec3 local(0);
   if (_playing) {
     p->advance(deltaTime, speed);
     local = p->rootDelta();
   }
-  p->evaluate(_bind, _pose);
+  Pose pose;  // on the stack, which is in the cache, unlike a member of each of a crowd's animators
+  p->evaluate(_bind, pose);
 
   // Unchanged values (most bone positions) are left alone. A change is passed on from the topmost changed bone
   // only, since that reaches every bone below it: the skeleton is walked once, not once per bone (parents come
   // before their children in bone order).
-  std::array<Transform*, kHumanBoneCount> at{};
   std::array<bool, kHumanBoneCount> moved{};  // changed, or below a changed bone
   for (int b = 0; b < kHumanBoneCount; ++b) {
-    GameObject* bone = _bones[b].get();
-    if (!bone) continue;
-    Transform& t = bone->transform();
-    at[b] = &t;
+    if (!at[b]) continue;
+    Transform& t = *at[b];
     bool changed = false;
-    if (t.localRotation() != _pose.rotation[b]) {
-      t.setLocalRotationSilently(_pose.rotation[b]);
+    if (t.localRotation() != pose.rotation[b]) {
+      t.setLocalRotationSilently(pose.rotation[b]);
       changed = true;
     }
-    if (t.localPosition() != _pose.position[b]) {
-      t.setLocalPositionSilently(_pose.position[b]);
+    if (t.localPosition() != pose.position[b]) {
+      t.setLocalPositionSilently(pose.position[b]);
       changed = true;
     }
     const int up = _parentBone[b];

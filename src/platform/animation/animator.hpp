@@ -164,7 +164,6 @@ class Animator : public Component {
   mutable std::array<Ref<GameObject>, kHumanBoneCount> _bones;
   mutable std::array<int, kHumanBoneCount> _parentBone{};  ///< the bone a bone's transform hangs from, or -1
   mutable Pose _bind = Pose::Identity();
-  Pose _pose = Pose::Identity();
   mutable std::vector<std::pair<char, std::string>> _warned;
 };
 

@@ -9,18 +9,27 @@ namespace lb {
 
 namespace {
 
-// The value of a track at time t: the first or last key outside them, else the blend of the two keys around t.
-// Rotation keys are stored in one hemisphere pair by pair (see FromText), so their blend needs no sign test.
+// Where a time falls in a list of key times: on key `key` (the first before the first key, the last after the last),
+// or `mix` of the way from key `key` to the next. No member initialisers: a sample keeps one per list on its stack.
+struct KeySpan {
+  int key;
+  float mix;
+  bool between;
+};
+
+KeySpan locate(const float* times, int count, float t) {
+  if (!(t > times[0])) return {};  // also a NaN time
+  if (t >= times[count - 1]) return {count - 1};
+  const int i = static_cast<int>(std::upper_bound(times, times + count, t) - times) - 1;
+  return {i, (t - times[i]) / (times[i + 1] - times[i]), true};
+}
+
+// A track's value at a located time. Rotation keys are stored in one hemisphere pair by pair (see FromText), so
+// their blend needs no sign test.
 template <class Value, class Mix>
-Value sampleTrack(const std::vector<float>& times, const std::vector<Value>& keys, int first, int count, float t,
-                  Mix&& mix) {
-  const float* begin = times.data() + first;
-  const float* end = begin + count;
-  if (!(t > *begin)) return keys[first];  // also a NaN time
-  if (t >= end[-1]) return keys[first + count - 1];
-  const float* after = std::upper_bound(begin, end, t);
-  int i = static_cast<int>(after - times.data()) - 1;
-  return mix(keys[i], keys[i + 1], (t - times[i]) / (times[i + 1] - times[i]));
+Value keyAt(const std::vector<Value>& keys, int first, KeySpan at, Mix&& mix) {
+  const Value* k = keys.data() + first + at.key;
+  return at.between ? mix(k[0], k[1], at.mix) : k[0];
 }
 
 // Kept inline: this runs for every bone of every sampled clip on every frame.
@@ -83,12 +92,14 @@ std::shared_ptr<const Clip> Clip::FromText(std::string_view text, const std::str
       if (!which) bone.fail("unknown bone \"" + name + "\" (bones: " + std::string(HumanBoneNameList()) + ")");
       bone.expectObject({"rotation", "position"});
       int b = boneIndex(*which);
+      std::vector<float> times;
       if (bone.has("rotation")) {
         std::vector<Vec3> euler;
         Track& track = clip->_rotation[b];
-        track.first = static_cast<int>(clip->_rotationTimes.size());
-        readKeys(bone["rotation"], clip->_length, clip->_rotationTimes, euler);
+        track.first = static_cast<int>(clip->_rotationKeys.size());
+        readKeys(bone["rotation"], clip->_length, times, euler);
         track.count = static_cast<int>(euler.size());
+        track.times = clip->keepTimes(times);
         for (Vec3 e : euler) {
           Quat q = Euler(e);
           bool follows = clip->_rotationKeys.size() > static_cast<size_t>(track.first);
@@ -98,9 +109,11 @@ std::shared_ptr<const Clip> Clip::FromText(std::string_view text, const std::str
       }
       if (bone.has("position")) {
         Track& track = clip->_position[b];
-        track.first = static_cast<int>(clip->_positionTimes.size());
-        readKeys(bone["position"], clip->_length, clip->_positionTimes, clip->_positionKeys);
+        track.first = static_cast<int>(clip->_positionKeys.size());
+        times.clear();
+        readKeys(bone["position"], clip->_length, times, clip->_positionKeys);
         track.count = static_cast<int>(clip->_positionKeys.size()) - track.first;
+        track.times = clip->keepTimes(times);
       }
     }
     if (clip->_rootAxes != Vec3(0)) {
@@ -121,29 +134,45 @@ float Clip::secondsAt(double normalizedTime) const {
   return static_cast<float>(t * _length);
 }
 
+int Clip::keepTimes(const std::vector<float>& times) {
+  const int count = static_cast<int>(times.size());
+  for (size_t i = 0; i < _times.size(); ++i)
+    if (_times[i].count == count && std::equal(times.begin(), times.end(), _timeValues.begin() + _times[i].first))
+      return static_cast<int>(i);
+  _times.push_back({static_cast<int>(_timeValues.size()), count});
+  _timeValues.insert(_timeValues.end(), times.begin(), times.end());
+  return static_cast<int>(_times.size()) - 1;
+}
+
 Quat Clip::sampleRotation(HumanBone bone, float seconds) const {
   const Track& t = _rotation[boneIndex(bone)];
   if (t.count == 0) return kIdentity;
-  return sampleTrack(_rotationTimes, _rotationKeys, t.first, t.count, seconds, mixRotation);
+  const KeyTimes& times = _times[t.times];
+  return keyAt(_rotationKeys, t.first, locate(_timeValues.data() + times.first, times.count, seconds), mixRotation);
 }
 
 Vec3 Clip::samplePosition(HumanBone bone, float seconds) const {
   const Track& t = _position[boneIndex(bone)];
   if (t.count == 0) return Vec3(0);
-  return sampleTrack(_positionTimes, _positionKeys, t.first, t.count, seconds, mixPosition);
+  const KeyTimes& times = _times[t.times];
+  return keyAt(_positionKeys, t.first, locate(_timeValues.data() + times.first, times.count, seconds), mixPosition);
 }
 
 void Clip::accumulate(float seconds, float weight, const Pose& fallback, Pose& sum) const {
+  std::array<KeySpan, 2 * kHumanBoneCount> at;  // by list of key times
+  for (size_t i = 0; i < _times.size(); ++i)
+    at[i] = locate(_timeValues.data() + _times[i].first, _times[i].count, seconds);
   for (int b = 0; b < kHumanBoneCount; ++b) {
     const Track& rt = _rotation[b];
-    Quat q = rt.count ? sampleTrack(_rotationTimes, _rotationKeys, rt.first, rt.count, seconds, mixRotation)
-                      : fallback.rotation[b];
-    if (glm::dot(q, fallback.rotation[b]) < 0) q = -q;
+    Quat q = fallback.rotation[b];  // in its own hemisphere
+    if (rt.count) {
+      q = keyAt(_rotationKeys, rt.first, at[rt.times], mixRotation);
+      if (glm::dot(q, fallback.rotation[b]) < 0) q = -q;
+    }
     sum.rotation[b] += q * weight;
 
     const Track& pt = _position[b];
-    Vec3 p = pt.count ? sampleTrack(_positionTimes, _positionKeys, pt.first, pt.count, seconds, mixPosition)
-                      : fallback.position[b];
+    Vec3 p = pt.count ? keyAt(_positionKeys, pt.first, at[pt.times], mixPosition) : fallback.position[b];
     if (b == boneIndex(HumanBone::Hips) && pt.count) p = p * (Vec3(1) - _rootAxes) + _rootStart * _rootAxes;
     sum.position[b] += p * weight;
   }

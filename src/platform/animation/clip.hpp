@@ -54,9 +54,18 @@ class Clip {
 
  private:
   struct Track {
-    int first = 0;
+    int first = 0;  ///< first key in the kind's key list
+    int count = 0;
+    int times = 0;  ///< the track's key times in `_times`
+  };
+  /// One list of key times that one or more tracks share (most clips key every track at the same times, so a
+  /// sample looks each list up once for all of them).
+  struct KeyTimes {
+    int first = 0;  ///< in `_timeValues`
     int count = 0;
   };
+  /// Shares an equal list of key times already kept, or keeps this one.
+  int keepTimes(const std::vector<float>& times);
 
   std::string _source;
   float _length = 1;
@@ -66,10 +75,10 @@ class Clip {
   Vec3 _rootEnd{0};    ///< hips position at the end, for whole-loop displacement
   std::array<Track, kHumanBoneCount> _rotation{};
   std::array<Track, kHumanBoneCount> _position{};
-  std::vector<float> _rotationTimes;
   std::vector<Quat> _rotationKeys;
-  std::vector<float> _positionTimes;
   std::vector<Vec3> _positionKeys;
+  std::vector<KeyTimes> _times;  ///< at most one per track
+  std::vector<float> _timeValues;
 };
 
 }  // namespace lb

@@ -289,20 +289,18 @@ void ControllerPlayer::evaluate(const Pose& bind, Pose& out) const {
     const LayerDef& def = defs[li];
     const Layer& l = _layers[li];
     if (l.weight <= 0) continue;
+    const float w = l.next >= 0 ? l.fade() : 0;
+    const StateDef& current = def.states[l.current];
+    const StateDef* next = l.next >= 0 ? &def.states[l.next] : nullptr;
+    float posed = current.motions.empty() ? 0 : 1 - w;
+    if (next && !next->motions.empty()) posed += w;
+    if (posed <= 0) continue;  // empty states: the pose from below stands
     Pose sum;
     sum.rotation.fill(Quat(0, 0, 0, 0));
     sum.position.fill(Vec3(0));
     const Pose& fallback = li == 0 ? bind : out;
-    float w = l.next >= 0 ? l.fade() : 0;
-    const StateDef& current = def.states[l.current];
     accumulateState(current, l.currentTime, 1 - w, fallback, sum);
-    float posed = current.motions.empty() ? 0 : 1 - w;
-    if (l.next >= 0) {
-      const StateDef& next = def.states[l.next];
-      accumulateState(next, l.nextTime, w, fallback, sum);
-      if (!next.motions.empty()) posed += w;
-    }
-    if (posed <= 0) continue;
+    if (next) accumulateState(*next, l.nextTime, w, fallback, sum);
     float rest = 1 - posed;
     for (int b = 0; b < kHumanBoneCount; ++b) {
       if (!def.mask[b]) continue;
