@@ -84,31 +84,13 @@ int Animator::parameterFor(std::string_view name, std::initializer_list<Paramete
   return i;
 }
 
-int Animator::parameterFor(AnimatorParameter& parameter, ParameterType kind, const char* what) const {
-  const ControllerPlayer* p = player();
-  const int i = parameter._index;
-  if (p && parameter._controller == p->asset().serial() && p->asset().parameters()[i].type == kind) return i;
+int Animator::remember(AnimatorParameter& parameter, ParameterType kind, const char* what) const {
   const int found = parameterFor(parameter._name, {kind}, what);
   if (found >= 0) {
-    parameter._controller = p->asset().serial();
+    parameter._controller = _player->asset().serial();
     parameter._index = found;
   }
   return found;
-}
-
-void Animator::SetBool(AnimatorParameter& parameter, bool value) {
-  int i = parameterFor(parameter, ParameterType::Bool, "a bool");
-  if (i >= 0) _player->setBool(i, value);
-}
-
-void Animator::SetFloat(AnimatorParameter& parameter, float value) {
-  int i = parameterFor(parameter, ParameterType::Float, "a float");
-  if (i >= 0) _player->setFloat(i, value);
-}
-
-void Animator::SetFloat(AnimatorParameter& parameter, float value, float dampTime, float deltaTime) {
-  int i = parameterFor(parameter, ParameterType::Float, "a float");
-  if (i >= 0) _player->setFloatDamped(i, value, dampTime, deltaTime);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {

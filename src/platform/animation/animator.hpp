@@ -77,10 +77,18 @@ class Animator : public Component {
   float GetFloat(std::string_view name) const;
   /// An int parameter; 0 for an unknown name.
   int GetInteger(std::string_view name) const;
-  /// The same setters for a remembered name (see `AnimatorParameter`).
-  void SetBool(AnimatorParameter& parameter, bool value);
-  void SetFloat(AnimatorParameter& parameter, float value);
-  void SetFloat(AnimatorParameter& parameter, float value, float dampTime, float deltaTime);
+  /// The same setters for a remembered name (see `AnimatorParameter`); inline, as they run for every parameter of
+  /// every character on every frame.
+  void SetBool(AnimatorParameter& parameter, bool value) {
+    if (int i = parameterFor(parameter, ParameterType::Bool, "a bool"); i >= 0) _player->setBool(i, value);
+  }
+  void SetFloat(AnimatorParameter& parameter, float value) {
+    if (int i = parameterFor(parameter, ParameterType::Float, "a float"); i >= 0) _player->setFloat(i, value);
+  }
+  void SetFloat(AnimatorParameter& parameter, float value, float dampTime, float deltaTime) {
+    if (int i = parameterFor(parameter, ParameterType::Float, "a float"); i >= 0)
+      _player->setFloatDamped(i, value, dampTime, deltaTime);
+  }
   /// Whether the controller declares this parameter.
   bool HasParameter(std::string_view name) const;
 
@@ -145,7 +153,14 @@ class Animator : public Component {
   /// Index of a parameter of the given kinds, or -1 after logging (once per name) why not.
   int parameterFor(std::string_view name, std::initializer_list<ParameterType> kinds, const char* what) const;
   /// The same through a remembered index, which it keeps up to date.
-  int parameterFor(AnimatorParameter& parameter, ParameterType kind, const char* what) const;
+  int parameterFor(AnimatorParameter& parameter, ParameterType kind, const char* what) const {
+    const ControllerPlayer* p = player();
+    const int i = parameter._index;
+    if (p && parameter._controller == p->asset().serial() && p->asset().parameters()[i].type == kind) return i;
+    return remember(parameter, kind, what);
+  }
+  /// Looks the name up (logging like the by-name calls) and remembers where it was found.
+  int remember(AnimatorParameter& parameter, ParameterType kind, const char* what) const;
   /// True the first time a name of a kind ('p'arameter, 's'tate, 'c'ontroller) is warned about; the message is
   /// built only then, so a missing parameter set every frame costs no allocation.
   bool firstWarning(char kind, std::string_view name) const;
