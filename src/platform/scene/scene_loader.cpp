@@ -79,9 +79,8 @@ SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string f
 }
 
 std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab, CheckDepth depth) {
-  std::vector<DataError> errors;
-  Session session(errors, nullptr);
-  return check(session, session.openFile(file, Assets::displayName(file), nullptr, ""), asPrefab, depth, errors);
+  scene_detail::FileCache alone;
+  return CheckSceneFile(file, asPrefab, depth, alone);
 }
 
 std::vector<DataError> CheckSceneFile(const std::filesystem::path& file, bool asPrefab, CheckDepth depth,
