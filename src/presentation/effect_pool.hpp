@@ -14,9 +14,9 @@
 // Sizing: every user (`EffectPoolUser`) in a tree that is on when a scene has loaded, awake or not yet (an
 // ambush waiting inactive), asks for as many copies as it can have alive at once (`Warm`). A tree that is off
 // then (a level of the scene not played, a template) is counted at the end of the frame in which a user in it
-// wakes: the whole tree at once, so a level switched on later warms for its ambushes too. A pool makes copies until it holds what its
-// users ask for. Pools outlive scene loads with their templates, so a level played again makes nothing. A pool
-// short of a copy in play makes one.
+// wakes: the whole tree at once, so a level switched on later warms for its ambushes too. A pool makes copies
+// until it holds what its users ask for. Pools outlive scene loads with their templates, so a level played again
+// makes nothing. A pool short of a copy in play makes one.
 
 #include "platform/core/handle.hpp"
 #include "platform/core/world.hpp"

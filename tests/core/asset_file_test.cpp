@@ -64,7 +64,8 @@ TEST(AssetFile, LeadsWhereTheWholeResolutionLeads) {
   }
   EXPECT_TRUE(AssetFileInside(root, "prefabs/out.json").empty());
   EXPECT_FALSE(AssetFileInside(root, "prefabs/in.json").empty());
-  EXPECT_EQ(expected(tree / "missing-root", "prefabs/dust.json"), AssetFileInside(tree / "missing-root", "prefabs/dust.json"));
+  const fs::path missing = tree / "missing-root";
+  EXPECT_EQ(expected(missing, "prefabs/dust.json"), AssetFileInside(missing, "prefabs/dust.json"));
 }
 
 TEST(AssetFile, ARootWhoseNameComesToMeanAnotherFolderIsResolvedAgain) {

@@ -173,7 +173,7 @@ class Session : public ValueReader {
   FileCache* _cache;
   std::vector<std::shared_ptr<const DataFile>> _files;
   std::map<std::string, const DataFile*> _filesByPath;
-  std::map<std::string, std::string, std::less<>> _assetFiles;  ///< asset path → canonical name, empty outside the root
+  std::map<std::string, std::string, std::less<>> _assetFiles;  ///< asset path → canonical name ("" outside)
   std::vector<std::unique_ptr<Scope>> _scopes;
   std::vector<std::string> _prefabStack;  ///< prefab instances being expanded, for cycles
   int _depth = 0;                         ///< object nesting, across prefabs
