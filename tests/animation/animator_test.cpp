@@ -242,8 +242,8 @@ TEST_F(AnimatorTest, ParametersByNameWithDampingAndWarnings) {
 TEST_F(AnimatorTest, RememberedParametersFindTheirPlaceInEachController) {
   auto make = [](const char* parameters) {
     std::string error;
-    const std::string text =
-        std::string(R"({"parameters": )") + parameters + R"(, "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]})";
+    const std::string text = std::string(R"({"parameters": )") + parameters +
+                             R"(, "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]})";
     auto asset = ControllerAsset::FromText(text, "made.json", nullptr, error);
     EXPECT_TRUE(asset) << error;
     return asset;
