@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lb {
@@ -76,6 +78,34 @@ class AliveCharacters {
   const Character* _end;
 };
 
+/// An allocator whose single elements (the registry map's nodes) go to a free list of their type when freed and
+/// come from it first: a character that sleeps and wakes again, or the next level's, allocates nothing. The
+/// nodes are never given back; they are as many as the characters ever cached at once.
+template <class T>
+struct RecyclingAllocator {
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <class U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n == 1 && s_free) return reinterpret_cast<T*>(std::exchange(s_free, s_free->next));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    static_assert(sizeof(T) >= sizeof(FreeNode) && alignof(T) >= alignof(FreeNode), "a node holds a free link");
+    if (n != 1) return ::operator delete(p);
+    s_free = ::new (static_cast<void*>(p)) FreeNode{s_free};
+  }
+  template <class U>
+  bool operator==(const RecyclingAllocator<U>&) const { return true; }
+
+ private:
+  struct FreeNode {
+    FreeNode* next;
+  };
+  static inline FreeNode* s_free = nullptr;
+};
+
 /// The registry of live characters and the hero's record. Process-wide; lives for the whole run.
 class Characters {
  public:
@@ -107,8 +137,20 @@ class Characters {
       return std::hash<uint64_t>{}((uint64_t(id.index) << 32) ^ id.generation);
     }
   };
-  static inline std::unordered_map<HandleId, Character, IdHash> s_dictionary;
-  static inline std::vector<Character> s_list;
+  using Dictionary = std::unordered_map<HandleId, Character, IdHash, std::equal_to<HandleId>,
+                                        RecyclingAllocator<std::pair<const HandleId, Character>>>;
+  /// Room for a level's characters before the table grows.
+  static constexpr size_t kReserved = 256;
+  static inline Dictionary s_dictionary = [] {
+    Dictionary d;
+    d.reserve(kReserved);
+    return d;
+  }();
+  static inline std::vector<Character> s_list = [] {
+    std::vector<Character> list;
+    list.reserve(kReserved);
+    return list;
+  }();
 };
 
 /// One blow, as carried by the "OnHit" and "OnHitTarget" messages.

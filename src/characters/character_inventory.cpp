@@ -1,5 +1,7 @@
 #include "characters/character_inventory.hpp"
 
+#include <algorithm>
+
 namespace lb {
 
 LB_DESCRIBE_RECORD(InventoryItem, r) {
@@ -22,6 +24,11 @@ void setCount(std::vector<InventoryItem>& items, InventoryItem& entry, int count
   else entry.Count = count;
 }
 }  // namespace
+
+void CharacterInventory::Awake() {
+  constexpr size_t kKinds = 8;
+  Items.reserve(std::max(Items.size(), kKinds));
+}
 
 int CharacterInventory::Count(std::string_view name) const {
   for (const InventoryItem& entry : Items)

@@ -31,6 +31,10 @@ class CharacterInventory : public Component {
   void Add(const InventoryItem& item);
   /// Takes the item's count off the first entry of its name (taken out at 0 or below); unknown names: nothing.
   void Remove(const InventoryItem& item);
+
+ protected:
+  /// Makes room for the kinds of item a level hands out, so a pickup in play allocates nothing.
+  void Awake() override;
 };
 
 }  // namespace lb

@@ -6,6 +6,7 @@
 #include "platform/render/screen.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "presentation/health_bar.hpp"
+#include "presentation/health_bar_pool.hpp"
 
 #include <algorithm>
 
@@ -29,11 +30,15 @@ LB_REGISTER_COMPONENT(EnemyDisplayManager) {
 void EnemyDisplayManager::Awake() {
   _bars.reserve(kReservedBars);
   _keep.reserve(kReservedBars);
+  if (RectTransform* prototype = HealthPrototype.get(); prototype && prototype->GetComponent<HealthBar>()) {
+    world().service<HealthBarPool>().Warm(prototype->gameObject(), kWarmBars);
+    transform().reserveChildren(transform().childCount() + kReservedBars);
+  }
 }
 
 GameObject* EnemyDisplayManager::barOf(const GameObject* character) const {
-  for (const auto& [who, bar] : _bars)
-    if (who.get() == character) return bar.get();
+  for (const Shown& shown : _bars)
+    if (shown.character.get() == character) return shown.bar.get();
   return nullptr;
 }
 
@@ -53,9 +58,10 @@ GameObject* EnemyDisplayManager::makeBar(GameObject& character) {
     _reportedBadPrototype = true;
     return nullptr;
   }
-  GameObject* bar = world().Clone(prototype, &gameObject());
+  GameObject* bar = world().service<HealthBarPool>().Take(prototype, gameObject());
   bar->GetComponent<HealthBar>()->Target = &character;
-  _bars.emplace_back(&character, bar);
+  HealthBarPool::Wake(*bar);
+  _bars.push_back({&character, bar, &prototype});
   return bar;
 }
 
@@ -78,10 +84,11 @@ void EnemyDisplayManager::LateUpdate() {
     }
   }
   // Bars of characters not kept go, and so do bars destroyed by someone else (a fresh clone comes next step).
-  std::erase_if(_bars, [&](const std::pair<Ref<GameObject>, Ref<GameObject>>& entry) {
-    GameObject* bar = entry.second.get();
-    if (bar && kept(entry.first.get())) return false;
-    if (bar) world().Destroy(bar);
+  std::erase_if(_bars, [&](const Shown& shown) {
+    GameObject* bar = shown.bar.get();
+    if (bar && kept(shown.character.get())) return false;
+    if (GameObject* prototype = shown.prototype.get(); bar && prototype) world().service<HealthBarPool>().Give(*prototype, *bar);
+    else if (bar) world().Destroy(bar);
     return true;
   });
 }

@@ -18,7 +18,7 @@ void Checkpoint::OnTriggerEnter(Collider& other) {
   GameObject& hero = other.gameObject();
   CharacterMotor* motor = hero.GetComponent<CharacterMotor>();
   if (!hero.CompareTag("Player") || !motor || !motor->IsAlive) return;
-  world().service<CheckpointMemory>().Pass({world().sceneName(), ObjectPath(gameObject()), motor->Angle});
+  world().service<CheckpointMemory>().Pass(world().sceneName(), gameObject(), motor->Angle);
   _isLit = true;
   if (GameObject* lit = Lit.get()) lit->SetActive(true);
   if (GameObject* unlit = Unlit.get()) unlit->SetActive(false);
@@ -44,11 +44,38 @@ bool Checkpoint::Respawn(GameObject& hero) {
   return true;
 }
 
+namespace {
+/// `object`'s path from its root into `out`, in place.
+void assignPath(std::string& out, const GameObject& object) {
+  if (const Transform* parent = object.transform().parent()) {
+    assignPath(out, parent->gameObject());
+    out += '/';
+    out += object.name();
+  } else {
+    out.assign(object.name());
+  }
+}
+}  // namespace
+
+CheckpointMemory::CheckpointMemory(World&) {
+  constexpr size_t kRoom = 64;  // longer names than the levels' are made room for when passed
+  _record.scene.reserve(kRoom);
+  _record.path.reserve(kRoom);
+}
+
+void CheckpointMemory::Pass(std::string_view scene, const GameObject& checkpoint, float angle) {
+  _record.scene.assign(scene);
+  assignPath(_record.path, checkpoint);
+  _record.angle = angle;
+}
+
 const CheckpointMemory::Record* CheckpointMemory::TakeAfterLoad(std::string_view scene) {
   const bool keep = _keep;
   _keep = false;
   if (!keep || _record.path.empty() || _record.scene != scene) {
-    _record = {};
+    _record.scene.clear();  // forgotten, the room kept
+    _record.path.clear();
+    _record.angle = Record{}.angle;
     return nullptr;
   }
   return &_record;

@@ -35,7 +35,7 @@ class Checkpoint : public Component {
 /// The checkpoint passed last, kept by the world across the reload that follows a death.
 class CheckpointMemory : public WorldService {
  public:
-  explicit CheckpointMemory(World&) {}
+  explicit CheckpointMemory(World&);
 
   struct Record {
     std::string scene;  ///< the scene it was passed in
@@ -43,8 +43,8 @@ class CheckpointMemory : public WorldService {
     float angle = 90;   ///< the hero's path angle when passing it, degrees
   };
 
-  /// Remembers a checkpoint just passed.
-  void Pass(Record record) { _record = std::move(record); }
+  /// Remembers a checkpoint just passed, by its path (in the record's own strings: no allocation in play).
+  void Pass(std::string_view scene, const GameObject& checkpoint, float angle);
   /// Asks that the last checkpoint survive the next scene load (the death reload; F5 in a window).
   void KeepForReload() { _keep = true; }
   /// Called once per load, by the hero as it starts: the checkpoint to restart at in `scene`, or nullptr. A load

@@ -16,6 +16,8 @@
 #include "scripting/move_towards_ui.hpp"
 #include "scripting/scale.hpp"
 
+#include <memory>
+
 namespace lb {
 
 namespace {
@@ -44,6 +46,65 @@ void forEach(const std::vector<GameObject*>& objects, Fn&& fn) {
   for (GameObject* o : objects)
     if (T* t = o->GetComponent<T>()) fn(*t);
 }
+
+/// The lists one running command list works in. Given back, with their room, when the list ends: a list started
+/// in play allocates none while no more run at once than ran before, or than were made at start.
+struct Scratch {
+  std::vector<Ref<GameObject>> actors;
+  std::vector<GameObject*> objects, targets;
+};
+
+class ScratchPool {
+ public:
+  /// Makes `count` lists more.
+  void make(size_t count) {
+    made += count;
+    spare.reserve(made);  // whatever is leased comes back without growing the list
+    for (size_t i = 0; i < count; ++i) {
+      auto lists = std::make_unique<Scratch>();
+      lists->actors.reserve(kListRoom);
+      lists->objects.reserve(kListRoom);
+      lists->targets.reserve(kListRoom);
+      spare.push_back(std::move(lists));
+    }
+  }
+  std::unique_ptr<Scratch> take() {
+    if (spare.empty()) make(1);
+    std::unique_ptr<Scratch> lists = std::move(spare.back());
+    spare.pop_back();
+    return lists;
+  }
+  void giveBack(std::unique_ptr<Scratch> lists) {
+    lists->actors.clear();  // no handles held by a list that ended
+    spare.push_back(std::move(lists));
+  }
+
+ private:
+  static constexpr size_t kListRoom = 16;  ///< objects a list holds before it grows
+  std::vector<std::unique_ptr<Scratch>> spare;
+  size_t made = 0;
+};
+
+/// Never freed: a world destroyed at exit still gives its lists back.
+ScratchPool& scratchPool() {
+  static auto* pool = new ScratchPool();
+  return *pool;
+}
+/// Lists for this many command lists running at once are made with the program, so a level's first pickup
+/// finds its lists.
+const bool kScratchMade = (scratchPool().make(8), true);
+
+class ScratchLease {
+ public:
+  ScratchLease() : _lists(scratchPool().take()) {}
+  ~ScratchLease() { scratchPool().giveBack(std::move(_lists)); }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  Scratch& lists() const { return *_lists; }
+
+ private:
+  std::unique_ptr<Scratch> _lists;
+};
 
 struct Context {
   World& world;
@@ -169,8 +230,11 @@ Routine Executor::Run(GameObject* selfObject, GameObject* otherObject, const std
 
   Vec3 listener{0};
   if (auto* ears = world.FindComponent<AudioListener>()) listener = ears->transform().position();
-  std::vector<Ref<GameObject>> actors{other};
-  std::vector<GameObject*> objects, targets;  // reused by every command
+  const ScratchLease lease;
+  std::vector<Ref<GameObject>>& actors = lease.lists().actors;
+  std::vector<GameObject*>& objects = lease.lists().objects;  // reused by every command
+  std::vector<GameObject*>& targets = lease.lists().targets;
+  actors.assign(1, other);
 
   for (size_t position = 0; position < commands.size(); ++position) {
     const CommandDesc& c = commands[position];

@@ -4,6 +4,13 @@ namespace lb {
 
 namespace {
 
+// The action button asks every frame: one list kept between calls, with room made with the program.
+std::vector<GameObject*> s_objects = [] {
+  std::vector<GameObject*> list;
+  list.reserve(16);
+  return list;
+}();
+
 bool passes(const ConditionDesc& c, const GameObject& o) {
   switch (c.Condition) {
     case Condition::IsEnabled: return o.activeSelf();
@@ -28,8 +35,7 @@ bool holds(const ConditionDesc& c, GameObject* self, GameObject* other) {
     case Condition::IsDisabled:
     case Condition::HasInventory:
     case Condition::IsInCycleState: {
-      // The action button asks every frame: one list kept between calls, never grown once warm.
-      static std::vector<GameObject*> objects;
+      std::vector<GameObject*>& objects = s_objects;
       const Ref<GameObject> actors[] = {other};
       c.Target.Get(self, other, actors, objects);
       if (objects.empty()) return false;

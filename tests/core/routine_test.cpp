@@ -1,5 +1,7 @@
 #include "probe.hpp"
 
+#include "platform/core/allocation_count.hpp"
+
 #include <gtest/gtest.h>
 
 namespace lb {
@@ -22,6 +24,11 @@ class Runner : public Component {
     co_await NextFrame{};
     log.push_back("inner done");
   }
+  Routine count() {
+    co_await NextFrame{};
+    ++calls;
+  }
+  Routine countNested() { co_await count(); }
   Routine outer() {
     co_await inner();
     log.push_back("outer done");
@@ -41,6 +48,21 @@ TEST(Routines, WaitForSecondsRunsOnGameTime) {
   world.step(1);  // frame 30: game time reaches 0.5
   ASSERT_EQ(r->log.size(), 2u);
   EXPECT_EQ(r->log[1], "after 30");
+}
+
+TEST(Routines, StartingRoutinesInPlayAllocatesNothingOnceAsManyHaveRunAtOnce) {
+  World world;
+  auto* r = world.CreateObject("o")->AddComponent<Runner>();
+  auto burst = [&] {
+    for (int i = 0; i < 40; ++i) r->StartCoroutine(r->countNested());  // more than the world keeps spare at first
+    world.step(3);
+  };
+  burst();
+  const size_t before = AllocationCount();
+  burst();
+  EXPECT_EQ(AllocationCount() - before, 0u) << "entries and frames of ended routines serve the next ones";
+  EXPECT_EQ(r->calls, 80);
+  EXPECT_EQ(world.routineCount(), 0u);
 }
 
 TEST(Routines, PausedTimeHoldsWaitsAndDelayedCalls) {

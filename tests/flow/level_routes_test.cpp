@@ -1,7 +1,7 @@
 // Every level plays through along its recorded route (tests/flow/routes/levelNN.input, scripted input from the
 // level's first frame): the route reaches the goal, the level completes, and on the way the route did what the
-// level is about (the table below), and its effects and sounds allocate nothing in steady frames
-// (steady_allocations.hpp says which frames those are). A level changed under its route fails here: make the
+// level is about (the table below), and its steady frames allocate nothing but what `kStillAllocating` names
+// (steady_allocations.hpp says which frames are steady). A level changed under its route fails here: make the
 // route again.
 //
 // Routes are made from designer hints (routes/levelNN.hints or .steps) by tools/routes/route_hints.
@@ -157,22 +157,27 @@ const RouteRow kRoutes[] = {
 
 class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRow> {};
 
-/// Where steady frames must not allocate: the effects (made at load by their pools) and the sounds (made at load
-/// from every sound field). Script routines, physics pair lists, trail meshes and health bars still do.
-const std::vector<std::string> kAllocationFree = {"Effect", "AudioSystem", "AudioSource"};
+/// What still allocates in steady frames, named by a function its allocations pass through; nothing else may.
+/// Physics: pair lists when a collider goes or comes (a coin taken, a character waking), trigger pairs, the
+/// query syncs. A trail's mesh and an animator's player when their object first wakes, the renderer list when an
+/// ambush wakes (inlined into a blob shadow's OnEnable in the link-time optimised build), the motor's turn and
+/// action lists, the transforms' dirty list growing, the ad banner's handlers.
+const std::vector<std::string> kStillAllocating = {
+    "PhysicsWorld",         "Trail::", "Animator::load",          "RenderService::add", "BlobShadow::OnEnable",
+    "Transform::markDirty", "AdService", "CharacterMotor::InputTurn", "CharacterMotor::EnterAction"};
 
-TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevelWithoutAllocatingEffectsOnTheWay) {
+TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevelWithoutAllocatingOnTheWay) {
   const RouteRow& row = GetParam();
   loadLevel(row.level - 1);
   uint64_t last = 0;
   ASSERT_NO_FATAL_FAILURE(playRoute(row.level, &last));
-  SteadyAllocations allocations(world, "Hero", LevelCompleted, kAllocationFree);
+  SteadyAllocations allocations(world, "Hero", LevelCompleted, kStillAllocating);
   while (!LevelCompleted(world) && world.time().frameCount < last + 10 * 60) allocations.step();
   ASSERT_TRUE(LevelCompleted(world)) << "the route ends with the hero at "
                                      << world.Find("Hero")->transform().position().x;
   EXPECT_EQ(row.check(world), "") << "the route must have " << row.must;
-  EXPECT_EQ(allocations.reported(), 0u) << "effects or sounds allocated in steady frames of play:\n"
-                                        << allocations.report();
+  EXPECT_EQ(allocations.reported(), 0u) << "steady frames of play allocated:\n" << allocations.report();
+  RecordProperty("still_allocating", static_cast<int>(allocations.excused()));
   run(2.5f);
   EXPECT_EQ(prefs().GetInt("level"), row.level == LevelManager::kLastLevel + 1 ? 0 : row.level) << "completed";
 }

@@ -24,11 +24,12 @@ class SteadyAllocations {
   static constexpr uint64_t kSettleFrames = 2;
 
   /// `marker` names an object every scene of the run has (the hero): when it goes, a scene was loaded. Play is
-  /// over once `over` holds. With `through` given, only allocations whose call chain passes through a function
-  /// whose name contains one of them are reported (those of the first `AllocationTrace::kKept` of a frame).
+  /// over once `over` holds. Allocations whose call chain passes through a function whose name contains one of
+  /// `except` are counted apart, not reported (of the first `AllocationTrace::kKept` of a frame; any beyond those
+  /// are reported).
   SteadyAllocations(World& world, std::string marker, std::function<bool(World&)> over,
-                    std::vector<std::string> through = {})
-      : _world(world), _marker(std::move(marker)), _over(std::move(over)), _through(std::move(through)) {
+                    std::vector<std::string> except = {})
+      : _world(world), _marker(std::move(marker)), _over(std::move(over)), _except(std::move(except)) {
     sawLoad();
   }
 
@@ -45,19 +46,20 @@ class SteadyAllocations {
     const bool steady = !_stopped && _marked && frame >= _settledFrom;
     if (!steady || made == 0) return;
     std::vector<std::string> where = AllocationTrace::Where(kDepth);
-    if (!_through.empty()) {
-      std::erase_if(where, [&](const std::string& chain) {
-        return std::none_of(_through.begin(), _through.end(),
-                            [&](const std::string& name) { return chain.find(name) != std::string::npos; });
-      });
-      if (where.empty()) return;
-    }
-    const size_t count = _through.empty() ? made : where.size();
+    const size_t excused = std::erase_if(where, [&](const std::string& chain) {
+      return std::any_of(_except.begin(), _except.end(),
+                         [&](const std::string& name) { return chain.find(name) != std::string::npos; });
+    });
+    _excused += excused;
+    const size_t count = made - excused;
+    if (count == 0) return;
     _reported += count;
     if (_found.size() < kReported) _found.push_back({frame, count, std::move(where)});
   }
-  /// Allocations in steady frames so far that were reported (all of them when no `through` was given).
+  /// Allocations in steady frames so far that were reported (all of them when no `except` was given).
   size_t reported() const { return _reported; }
+  /// Allocations in steady frames so far that passed through one of `except`.
+  size_t excused() const { return _excused; }
   /// Empty when no steady frame allocated; else the first allocating frames, each with its count and the
   /// innermost game functions of its first allocations ("frame 812: 36 allocations; lb::World::Clone < ...").
   std::string report() const {
@@ -91,11 +93,12 @@ class SteadyAllocations {
   World& _world;
   std::string _marker;
   std::function<bool(World&)> _over;
-  std::vector<std::string> _through;
+  std::vector<std::string> _except;
   Ref<GameObject> _marked;
   uint64_t _settledFrom = 0;
   bool _stopped = false;
   size_t _reported = 0;
+  size_t _excused = 0;
   std::vector<Found> _found;
 };
 

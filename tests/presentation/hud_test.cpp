@@ -8,15 +8,19 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/render_service.hpp"
 #include "platform/render/screen.hpp"
+#include "platform/scene/dump.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 #include "presentation/enemy_display_manager.hpp"
 #include "presentation/fps_display.hpp"
 #include "presentation/health_bar.hpp"
+#include "presentation/health_bar_pool.hpp"
 #include "presentation/inventory_count.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lb {
 namespace {
@@ -106,13 +110,70 @@ TEST_F(Hud, EnemiesInViewGetOneBarEachAboveTheirHeadsAndLoseItOutOfViewOrDead) {
   EXPECT_EQ(manager->barCount(), 0u);
   EXPECT_FALSE(barRef) << "destroyed at the end of that frame";
 
-  // Back in view: a fresh clone. Without a prototype every bar goes.
+  // Back in view: a bar again (the pool's). Without a prototype every bar goes.
   right->transform().setPosition(Vec3(2, 0, 0));
   s.frame(2);
   EXPECT_EQ(manager->barCount(), 1u);
   manager->HealthPrototype = nullptr;
   s.frame();
   EXPECT_EQ(manager->barCount(), 0u);
+}
+
+TEST_F(Hud, ABarHandedOutAgainIsWhatAFreshCloneOfTheTemplateWouldBe) {
+  CharacterMotor* hero = s.character("Hero", Vec3(0));
+  CharacterMotor* hurt = s.character("Hurt", Vec3(-2, 0, 0));
+  auto* health = hurt->gameObject().AddComponent<CharacterHealth>();
+  GameObject* bars = s.world.CreateObject("EnemyBars", canvas);
+  HealthBar* prototype = makeBar(s.world, bars, false);
+  // The label stands on top of the bar, as the shipped one does: its place depends on the layout's anchors.
+  auto* label = prototype->Name->GetComponent<RectTransform>();
+  label->anchorMin = Vec2(0, 1);
+  label->pivot = Vec2(0.5f, 0);
+  label->anchoredPosition = Vec2(0, 2);
+  label->sizeDelta = Vec2(0, 22);
+  auto* manager = bars->AddComponent<EnemyDisplayManager>();
+  manager->HealthPrototype = prototype->GetComponent<RectTransform>();
+  manager->Player = &hero->gameObject();
+  s.frame();
+  health->Health = health->MaxHealth / 2;
+  s.frame(2);
+  const Ref<GameObject> first = manager->barOf(&hurt->gameObject());
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->GetComponent<HealthBar>()->Name->text, "Hurt");
+  ASSERT_FLOAT_EQ(first->GetComponent<HealthBar>()->FillRect->anchorMax.x, 0.5f);
+
+  // Out of view, the bar goes at the end of the frame; the next character in view gets it back, made like new.
+  hurt->transform().setPosition(Vec3(40, 0, 0));
+  s.frame();
+  EXPECT_FALSE(first) << "gone as a destroyed bar would be";
+  const size_t idle = s.world.service<HealthBarPool>().idleCount();
+  CharacterMotor* fresh = s.character("Fresh", Vec3(2, 0, 0));
+  const size_t objects = s.world.objectCount();
+  s.frame();
+  GameObject* bar = manager->barOf(&fresh->gameObject());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(s.world.objectCount(), objects) << "no copy made";
+  EXPECT_EQ(s.world.service<HealthBarPool>().idleCount(), idle - 1);
+  // A new clone shows the template's state until its bar first runs, in the next frame.
+  auto* shown = bar->GetComponent<HealthBar>();
+  EXPECT_EQ(shown->Target.get(), &fresh->gameObject());
+  EXPECT_EQ(shown->Value, 1.0f);
+  EXPECT_EQ(shown->Name->text, "");
+  EXPECT_EQ(shown->FillRect->anchorMax, Vec2(1));
+
+  // A clone made now and placed the same way, one frame later, dumps the same, object for object.
+  GameObject* clone = s.world.Clone(prototype->gameObject(), bars);
+  clone->GetComponent<HealthBar>()->Target = &fresh->gameObject();
+  clone->SetActive(true);
+  clone->transform().setPosition(bar->transform().position());
+  s.frame();
+  std::function<void(GameObject&, GameObject&)> same = [&](GameObject& a, GameObject& b) {
+    EXPECT_EQ(DumpObject(a).dump(), DumpObject(b).dump());
+    ASSERT_EQ(a.transform().childCount(), b.transform().childCount());
+    for (size_t i = 0; i < a.transform().childCount(); ++i)
+      same(a.transform().GetChild(i)->gameObject(), b.transform().GetChild(i)->gameObject());
+  };
+  same(*bar, *clone);
 }
 
 TEST_F(Hud, APrototypeWithoutAHealthBarIsReportedOnceAndNeverCloned) {

@@ -12,7 +12,7 @@ namespace lb {
 class AllocationTrace {
  public:
   /// Call stacks kept per trace; later allocations are only counted.
-  static constexpr int kKept = 64;
+  static constexpr int kKept = 256;
 
   /// Starts a trace, forgetting the last one.
   static void Start();

@@ -207,6 +207,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 size_t Transform::childCount() const { return _owner->_children.size(); }
+void Transform::reserveChildren(size_t count) { _owner->_children.reserve(count); }
 Transform* Transform::GetChild(size_t index) const {
   return index < _owner->_children.size() ? &_owner->_children[index]->_transform : nullptr;
 }

@@ -91,6 +91,8 @@ class Transform {
   /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local one. Null = scene root.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   size_t childCount() const;
+  /// Room for `count` children before the list grows (for a pool that parents its copies here in play).
+  void reserveChildren(size_t count);
   Transform* GetChild(size_t index) const;
   /// A descendant by name or by a path of names ("Armature/Hips"); nullptr when there is none.
   Transform* Find(std::string_view path) const;

@@ -8,8 +8,11 @@
 //     co_await slide();             // another routine, run to its end inline
 //   }
 //   StartCoroutine(open());
+//
+// A routine's frame comes from `RoutineFrames`, not the heap, so starting one in play allocates nothing.
 
 #include "platform/core/coroutine.hpp"
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -30,6 +33,20 @@ struct RoutineWait {
   std::coroutine_handle<> leaf;  ///< the innermost routine to resume
 };
 
+/// Where routine frames live: blocks of one fixed arena, kept by size for the next frame of that size when a
+/// routine ends. A frame larger than the largest block, or one that finds the arena full, comes from the heap.
+/// Routines run on the game's one thread.
+namespace RoutineFrames {
+/// Bytes of the arena.
+inline constexpr size_t kArenaBytes = 256 * 1024;
+/// Room for `size` bytes.
+void* Allocate(size_t size);
+/// Gives back what `Allocate(size)` gave.
+void Free(void* frame, size_t size);
+/// Arena bytes handed out at least once (tests).
+size_t ArenaUsed();
+}  // namespace RoutineFrames
+
 double routineGameTime();   ///< the running world's game time
 uint64_t routineFrameCount();  ///< the running world's frame count
 
@@ -38,6 +55,9 @@ class [[nodiscard]] Routine {
   struct promise_type {
     RoutineWait* wait = nullptr;  ///< set by the scheduler (outermost) or by the awaiting parent
     std::coroutine_handle<> continuation;
+
+    static void* operator new(size_t size) { return RoutineFrames::Allocate(size); }
+    static void operator delete(void* frame, size_t size) { RoutineFrames::Free(frame, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

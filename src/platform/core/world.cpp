@@ -40,7 +40,14 @@ uint64_t routineFrameCount() { return World::current() ? World::current()->time(
 
 World* World::current() { return s_current; }
 
-World::World() : _clock(std::make_unique<FixedClock>()) { s_current = this; }
+World::World() : _clock(std::make_unique<FixedClock>()) {
+  s_current = this;
+  // Routines that many at once start in play without allocating an entry.
+  constexpr size_t kSpareRoutines = 16;
+  _routines.reserve(kSpareRoutines);
+  _spareRoutines.reserve(kSpareRoutines);
+  for (size_t i = 0; i < kSpareRoutines; ++i) _spareRoutines.push_back(std::make_unique<RoutineEntry>());
+}
 
 World::~World() {
   s_current = this;
@@ -515,8 +522,19 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
     Log::Error("a routine cannot start on inactive \"" + owner.gameObject().name() + "\"");
     return 0;
   }
-  auto entry = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> entry;
+  if (_spareRoutines.empty()) {
+    entry = std::make_unique<RoutineEntry>();
+    const size_t made = _routines.size() + 1;  // with no spare, every entry made is in the list: room for twice that
+    _routines.reserve(2 * made);
+    _spareRoutines.reserve(2 * made);
+  } else {
+    entry = std::move(_spareRoutines.back());
+    _spareRoutines.pop_back();
+  }
   RoutineEntry* e = entry.get();
+  e->dead = false;
+  e->wait = {};
   e->id = _nextRoutineId++;
   e->owner = owner.handle();
   e->routine = std::move(routine);
@@ -568,7 +586,17 @@ void World::resumeRoutines(bool endOfFrame) {
     leaf.resume();
     if (_routines[i]->routine.done()) _routines[i]->dead = true;
   }
-  std::erase_if(_routines, [](const auto& e) { return e->dead; });
+  size_t kept = 0;
+  for (size_t i = 0; i < _routines.size(); ++i) {
+    if (!_routines[i]->dead) {
+      if (kept != i) _routines[kept] = std::move(_routines[i]);
+      ++kept;
+      continue;
+    }
+    _routines[i]->routine = Routine();  // its frame goes now, as when the entry itself went
+    _spareRoutines.push_back(std::move(_routines[i]));
+  }
+  _routines.resize(kept);
 }
 
 void World::Invoke(Component& owner, std::string_view method, float delay) {

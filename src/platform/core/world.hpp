@@ -219,6 +219,7 @@ class World {
   std::vector<Component*> _startQueue;
   std::vector<Component*> _startBatch;  // kept between frames so that queuing starts allocates nothing
   std::vector<std::unique_ptr<RoutineEntry>> _routines;
+  std::vector<std::unique_ptr<RoutineEntry>> _spareRoutines;  // ended ones, for the next starts to reuse
   std::vector<InvokeEntry> _invokes;
   RoutineId _nextRoutineId = 1;
   std::vector<GameObject*> _pendingObjectDestroys;

@@ -7,6 +7,12 @@
 
 namespace lb {
 
+Overlay::Overlay() {
+  constexpr size_t kCommands = 64, kTextRoom = 32;
+  _commands.resize(kCommands);
+  for (OverlayCommand& c : _commands) c.text.reserve(kTextRoom);
+}
+
 OverlayCommand& Overlay::next(OverlayCommand::Kind kind, Rect rect, Color color) {
   if (_count == _commands.size()) _commands.emplace_back();
   OverlayCommand& c = _commands[_count++];

@@ -35,6 +35,9 @@ struct OverlayCommand {
 
 class Overlay {
  public:
+  /// With room for a frame of HUD and menu commands, texts included, so that their texts changing slots from frame
+  /// to frame (a label shown or hidden before them) allocates nothing.
+  Overlay();
   void rect(Rect r, Color color, float cornerRadius = 0);
   void circle(Vec2 center, float radius, Color color);
   /// Text aligned inside `box`.

@@ -34,6 +34,11 @@ RectTransform::Frame RectTransform::ParentFrame(const Transform& child) {
 
 void RectTransform::Awake() { layout(); }
 
+void RectTransform::Unplace() {
+  _size = _written = Vec2(0);
+  _placed = false;
+}
+
 void RectTransform::layout() { layoutIn(ParentFrame(transform())); }
 
 void RectTransform::layoutIn(const Frame& parent) {

@@ -35,6 +35,9 @@ class RectTransform : public Component {
   void layout();
   /// The rectangle in screen pixels as of the last layout (no layout of its own).
   Rect placedRect() const;
+  /// Forgets the last layout, so that the next one places the element by its fields, as a new element's first
+  /// does (an element handed out again by a pool).
+  void Unplace();
 
   /// The rectangle children are placed in, in this element's own units with the pivot at the origin.
   struct Frame {
