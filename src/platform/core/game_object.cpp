@@ -11,8 +11,6 @@ namespace lb {
 
 // ---- Transform ---------------------------------------------------------------------------------------------------
 
-Transform* Transform::parent() const { return _owner->_parent ? &_owner->_parent->_transform : nullptr; }
-
 void Transform::markDirty() {
   ++_version;
   for (TransformWatch* w = _watch; w; w = w->next)
@@ -29,17 +27,16 @@ void Transform::markDirty() {
     return;
   }
   _dirty = true;
-  for (GameObject* child : _owner->_children) child->_transform.markDirty();
+  for (GameObject* child : _children) child->_transform.markDirty();
 }
 
 void Transform::markWatchedChildren() {
-  const auto& children = _owner->_children;
   if (_watchedChildren & kScanChildren) {
-    for (GameObject* child : children)
+    for (GameObject* child : _children)
       if (child->_transform.watched()) child->_transform.markDirty();
     return;
   }
-  for (uint64_t m = _watchedChildren; m; m &= m - 1) children[std::countr_zero(m)]->_transform.markDirty();
+  for (uint64_t m = _watchedChildren; m; m &= m - 1) _children[std::countr_zero(m)]->_transform.markDirty();
 }
 
 void Transform::setWatchedChild(size_t index, bool watched) {
@@ -52,16 +49,14 @@ void Transform::setWatchedChild(size_t index, bool watched) {
 }
 
 void Transform::refreshWatchedChild(const Transform& child) {
-  const auto& children = _owner->_children;
-  for (size_t i = 0; i < children.size(); ++i)
-    if (&children[i]->_transform == &child) return setWatchedChild(i, child.watched());
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (&_children[i]->_transform == &child) return setWatchedChild(i, child.watched());
 }
 
 void Transform::refreshWatchedChildren() {
   _watchedChildren = 0;
-  const auto& children = _owner->_children;
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i]->_transform.watched()) setWatchedChild(i, true);
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (_children[i]->_transform.watched()) setWatchedChild(i, true);
 }
 
 uint32_t Transform::watchCount() const {
@@ -172,9 +167,8 @@ Vec3 Transform::TransformVector(Vec3 local) const { return lb::TransformVector(l
 Vec3 Transform::InverseTransformVector(Vec3 world) const { return lb::TransformVector(worldToLocal(), world); }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-  GameObject* oldParent = _owner->_parent;
-  GameObject* target = newParent ? &newParent->gameObject() : nullptr;
-  if (target == oldParent) return;
+  if (newParent == _parent) return;
+  GameObject* oldParent = _owner->parentObject();
   for (Transform* t = newParent; t; t = t->parent())
     if (t == this) {
       Log::Error("cannot make \"" + _owner->name() + "\" a child of its own descendant");
@@ -186,13 +180,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const int64_t watches = watchCount();
   if (watches) countWatchesAbove(-watches);
   if (oldParent) {
-    auto& siblings = oldParent->_children;
+    auto& siblings = _parent->_children;
     // Looked for from the end: the child leaving is most often the one that came last (a pool's holder).
     siblings.erase(std::find(siblings.rbegin(), siblings.rend(), _owner).base() - 1);
-    if (oldParent->_transform._watchedChildren) oldParent->_transform.refreshWatchedChildren();  // indices moved
+    if (_parent->_watchedChildren) _parent->refreshWatchedChildren();  // indices moved
   }
-  _owner->_parent = target;
-  if (target) target->_children.push_back(_owner);
+  _parent = newParent;
+  if (newParent) newParent->_children.push_back(_owner);
   if (watches) countWatchesAbove(watches);
   if (worldPositionStays) {
     Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
@@ -206,10 +200,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   _owner->world().parentChanged(*_owner, oldParent);
 }
 
-size_t Transform::childCount() const { return _owner->_children.size(); }
-void Transform::reserveChildren(size_t count) { _owner->_children.reserve(count); }
+size_t Transform::childCount() const { return _children.size(); }
+void Transform::reserveChildren(size_t count) { _children.reserve(count); }
 Transform* Transform::GetChild(size_t index) const {
-  return index < _owner->_children.size() ? &_owner->_children[index]->_transform : nullptr;
+  return index < _children.size() ? &_children[index]->_transform : nullptr;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -218,7 +212,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (GameObject* child : at->_owner->_children)
+    for (GameObject* child : at->_children)
       if (child->name() == part && !child->isDestroyed()) {
         next = &child->_transform;
         break;
@@ -231,7 +225,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 Transform* Transform::FindDeep(std::string_view name) const {
-  for (GameObject* child : _owner->_children) {
+  for (GameObject* child : _children) {
     if (child->name() == name) return &child->_transform;
     if (Transform* t = child->_transform.FindDeep(name)) return t;
   }
@@ -262,7 +256,8 @@ void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
   if (_constructing) return;
-  refreshActive(_parent ? _parent->_activeInHierarchy : true);
+  GameObject* parent = parentObject();
+  refreshActive(parent ? parent->_activeInHierarchy : true);
 }
 
 // Parent first, then each child in order; components in the order they were added.
@@ -273,7 +268,8 @@ void GameObject::refreshActive(bool parentActive) {
     _world->objectActivityChanged(*this, now);
   }
   // Children are visited by index: a hook above may have added or removed some.
-  for (size_t i = 0; i < _children.size(); ++i) _children[i]->refreshActive(_activeInHierarchy);
+  const auto& children = _transform._children;
+  for (size_t i = 0; i < children.size(); ++i) children[i]->refreshActive(_activeInHierarchy);
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {

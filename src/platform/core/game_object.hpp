@@ -37,8 +37,9 @@ struct TransformWatch {
   }
 };
 
-/// Position, rotation and scale of a scene object relative to its parent, with cached world values.
-class Transform {
+/// Position, rotation and scale of a scene object relative to its parent, with cached world values; it also
+/// holds the object's place in the tree (parent and children).
+class alignas(64) Transform {
  public:
   explicit Transform(GameObject& owner) : _owner(&owner) {}
 
@@ -87,7 +88,7 @@ class Transform {
   Vec3 InverseTransformVector(Vec3 world) const;
   void Translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
 
-  Transform* parent() const;
+  Transform* parent() const { return _parent; }
   /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local one. Null = scene root.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   size_t childCount() const;
@@ -129,21 +130,27 @@ class Transform {
   /// The walk through a stale subtree: only the children that lead to watches.
   void markWatchedChildren();
 
-  // Hot first: a change walks the clean part of the subtree, and the way down to watches through the stale part,
-  // reading only these and the owner's children (and of those, in the stale part, only the ones that lead to
-  // watches: touching every sibling on the way is what a crowd of skeletons waits for).
+  // Laid out by who reads what, one cache line each (a crowd's thousands of transforms do not stay in cache
+  // between the phases of a frame, so every line a walk touches is a miss):
+  //   1. a change walking the tree: the children, the watch marks, the version and the dirty flag;
+  //   2. the local pose and the parent (posing, working out world values, the chain up to a body);
+  //   3. the world matrix;  4. the world rotation.
   static constexpr uint64_t kScanChildren = uint64_t{1} << 63;  ///< a watched child past the 63rd: look at all
-  mutable bool _dirty = true;
-  uint32_t _watchesBelow = 0;     ///< watches linked to descendants (not to this transform)
+  std::vector<GameObject*> _children;
   uint64_t _watchedChildren = 0;  ///< bit i: child i leads to a watch
   uint64_t _version = 1;
   TransformWatch* _watch = nullptr;
+  uint32_t _watchesBelow = 0;  ///< watches linked to descendants (not to this transform)
+  mutable bool _dirty = true;
+
+  alignas(64) Transform* _parent = nullptr;
   GameObject* _owner;
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
-  mutable Mat4 _localToWorld{1};
-  mutable Quat _worldRotation{1, 0, 0, 0};
+
+  alignas(64) mutable Mat4 _localToWorld{1};
+  alignas(64) mutable Quat _worldRotation{1, 0, 0, 0};
 };
 
 class GameObject : public Object {
@@ -216,6 +223,8 @@ class GameObject : public Object {
   friend class Transform;
   Component* attach(std::unique_ptr<Component> component);
   void refreshActive(bool parentActive);
+  GameObject* parentObject() const { return _transform._parent ? _transform._parent->_owner : nullptr; }
+  std::vector<GameObject*>& children() { return _transform._children; }
 
   World* _world;
   std::string _name;
@@ -229,9 +238,7 @@ class GameObject : public Object {
   bool _constructing = false;  ///< being built by a loader or a clone: activation waits
   size_t _worldIndex = 0;      ///< slot in the world's object list
   uint32_t _componentChanges = 0;
-  GameObject* _parent = nullptr;
-  std::vector<GameObject*> _children;  // beside the transform's hot fields: a change walks both
-  Transform _transform;
+  Transform _transform;  // also the tree: parent and children
   std::vector<std::unique_ptr<Component>> _components;
 };
 
@@ -242,14 +249,14 @@ template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) {
   if (!includeInactive && !_activeInHierarchy) return nullptr;
   if (T* t = GetComponent<T>()) return t;
-  for (GameObject* child : _children)
+  for (GameObject* child : _transform._children)
     if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 
 template <class T>
 T* GameObject::GetComponentInParent() {
-  for (GameObject* o = this; o; o = o->_parent)
+  for (GameObject* o = this; o; o = o->parentObject())
     if (T* t = o->GetComponent<T>()) return t;
   return nullptr;
 }

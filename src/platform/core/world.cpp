@@ -52,7 +52,7 @@ World::World() : _clock(std::make_unique<FixedClock>()) {
 World::~World() {
   s_current = this;
   for (const auto& o : _objects)
-    if (o && !o->_parent) Destroy(o.get());  // every root, the hidden ones included
+    if (o && !o->_transform._parent) Destroy(o.get());  // every root, the hidden ones included
   processDestructions();
   _routines.clear();
   // In creation order; one being destroyed no longer finds those gone before it.
@@ -81,8 +81,8 @@ GameObject* World::BeginObject(std::string name, GameObject* parent) {
   // Any object may become a root later (a pooled effect in play): the list has room for all of them.
   if (_roots.capacity() < _objectCount) _roots.reserve(2 * _objectCount);
   if (parent) {
-    o->_parent = parent;
-    parent->_children.push_back(o);
+    o->_transform._parent = &parent->_transform;
+    parent->children().push_back(o);
   } else {
     _roots.push_back(o);
   }
@@ -103,16 +103,18 @@ void World::FinishConstruction(GameObject* root) {
     GameObject* o = pending.back();
     pending.pop_back();
     o->_constructing = false;
-    for (GameObject* c : o->_children) pending.push_back(c);
+    for (GameObject* c : o->children()) pending.push_back(c);
   }
-  root->refreshActive(root->_parent ? root->_parent->_activeInHierarchy : true);
+  GameObject* parent = root->parentObject();
+  root->refreshActive(parent ? parent->_activeInHierarchy : true);
 }
 
 void World::parentChanged(GameObject& object, GameObject* oldParent) {
   if (object._transform.watched()) ++_hierarchyChanges;
-  if (!oldParent && object._parent) _roots.erase(std::find(_roots.begin(), _roots.end(), &object));
-  if (oldParent && !object._parent) _roots.push_back(&object);
-  if (!object._constructing) object.refreshActive(object._parent ? object._parent->_activeInHierarchy : true);
+  GameObject* parent = object.parentObject();
+  if (!oldParent && parent) _roots.erase(std::find(_roots.begin(), _roots.end(), &object));
+  if (oldParent && !parent) _roots.push_back(&object);
+  if (!object._constructing) object.refreshActive(parent ? parent->_activeInHierarchy : true);
 }
 
 void World::removeFromRoots(GameObject& object) {
@@ -121,7 +123,7 @@ void World::removeFromRoots(GameObject& object) {
 }
 
 void World::HideFromScene(GameObject* root) {
-  if (!root || root->_parent || isHidden(*root)) return;
+  if (!root || root->_transform._parent || isHidden(*root)) return;
   std::erase(_roots, root);
   _hiddenRoots.push_back(root);
   root->_dontDestroyOnLoad = true;
@@ -129,7 +131,7 @@ void World::HideFromScene(GameObject* root) {
 
 bool World::isHidden(const GameObject& object) const {
   const GameObject* root = &object;
-  while (root->_parent) root = root->_parent;
+  while (const GameObject* up = root->parentObject()) root = up;
   return std::find(_hiddenRoots.begin(), _hiddenRoots.end(), root) != _hiddenRoots.end();
 }
 
@@ -346,7 +348,7 @@ void World::destroyComponentNow(Component& c) {
 void World::destroyNow(GameObject& root) {
   std::vector<GameObject*> tree{&root};  // parent first
   for (size_t i = 0; i < tree.size(); ++i)
-    for (GameObject* child : tree[i]->_children) tree.push_back(child);
+    for (GameObject* child : tree[i]->children()) tree.push_back(child);
   for (GameObject* o : tree) o->_destroyed = true;
   for (GameObject* o : tree)
     if (o->_activeInHierarchy) {
@@ -365,14 +367,14 @@ void World::destroyNow(GameObject& root) {
       CancelInvokes(*c);
       std::erase(_startQueue, c.get());
     }
-  if (GameObject* parent = root._parent) {
-    std::erase(parent->_children, &root);
+  if (GameObject* parent = root.parentObject()) {
+    std::erase(parent->children(), &root);
     if (parent->_transform._watchedChildren) parent->_transform.refreshWatchedChildren();  // indices moved
   }
   else removeFromRoots(root);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
-    o->_children.clear();
+    o->children().clear();
     _componentCount -= std::min(_componentCount, o->_components.size());
     o->_components.clear();
     _objects[o->_worldIndex].reset();
@@ -489,7 +491,7 @@ GameObject* World::Clone(GameObject& original, GameObject* parent) {
       map.pairs.emplace_back(c->handle(), raw->handle());
       copies.emplace_back(c.get(), raw);
     }
-    for (size_t i = 0; i < from._children.size(); ++i) copyTree(*from._children[i], to);
+    for (size_t i = 0; i < from.children().size(); ++i) copyTree(*from.children()[i], to);
     return to;
   };
   GameObject* root = copyTree(original, parent);
