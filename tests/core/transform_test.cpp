@@ -122,6 +122,28 @@ TEST(TransformWatches, SiblingsComingAndGoingKeepTheWayToTheWatch) {
   EXPECT_NEAR(t.c->transform().position().x, 4.0f, 1e-5f);
 }
 
+TEST(TransformWatches, AParentLeadingToOneWatchedChildOrToSeveralReachesEachOfThem) {
+  // `a` leads to c's watch alone, then to a second one on `side`, then to side's alone once c's is gone.
+  WatchedChain t;
+  TransformWatch other;
+  other.queue = &t.queue;
+  const auto moveAndTake = [&](float x) {
+    t.take();
+    t.root->transform().setPosition({x, 0, 0});
+    return t.take();
+  };
+  EXPECT_EQ(moveAndTake(1), 1u);
+  t.side->transform().addWatch(other);
+  EXPECT_EQ(moveAndTake(2), 2u);
+  t.c->transform().removeWatch(t.watch);
+  EXPECT_EQ(moveAndTake(3), 1u);
+  EXPECT_FALSE(t.watch.queued) << "only side's watch is reached";
+  t.side->transform().removeWatch(other);
+  EXPECT_EQ(moveAndTake(4), 0u);
+  t.c->transform().addWatch(t.watch);  // the fixture unlinks it
+  EXPECT_EQ(moveAndTake(5), 1u);
+}
+
 TEST(Components, ComponentChangesGrowWithEveryAddAndRemoval) {
   World world;
   GameObject* o = world.CreateObject("o");

@@ -31,6 +31,7 @@ void Transform::markDirty() {
 }
 
 void Transform::markWatchedChildren() {
+  if (_watchedChild) return _watchedChild->_transform.markDirty();  // without reading the list of children
   if (_watchedChildren & kScanChildren) {
     for (GameObject* child : _children)
       if (child->_transform.watched()) child->_transform.markDirty();
@@ -42,10 +43,13 @@ void Transform::markWatchedChildren() {
 void Transform::setWatchedChild(size_t index, bool watched) {
   if (index >= 63) {
     if (watched) _watchedChildren |= kScanChildren;  // cleared only by a full refresh
-    return;
+  } else {
+    const uint64_t bit = uint64_t{1} << index;
+    _watchedChildren = watched ? _watchedChildren | bit : _watchedChildren & ~bit;
   }
-  const uint64_t bit = uint64_t{1} << index;
-  _watchedChildren = watched ? _watchedChildren | bit : _watchedChildren & ~bit;
+  const uint64_t m = _watchedChildren;
+  const bool one = m && !(m & (m - 1)) && !(m & kScanChildren);
+  _watchedChild = one ? _children[std::countr_zero(m)] : nullptr;
 }
 
 void Transform::refreshWatchedChild(const Transform& child) {
@@ -55,6 +59,7 @@ void Transform::refreshWatchedChild(const Transform& child) {
 
 void Transform::refreshWatchedChildren() {
   _watchedChildren = 0;
+  _watchedChild = nullptr;
   for (size_t i = 0; i < _children.size(); ++i)
     if (_children[i]->_transform.watched()) setWatchedChild(i, true);
 }
@@ -248,7 +253,8 @@ Transform* Transform::root() const {
 
 GameObject::GameObject(World& world, std::string name) : _world(&world), _name(std::move(name)), _transform(*this) {}
 
-GameObject::~GameObject() = default;
+// Components go first, while the rest of their object is still whole (they are declared before it).
+GameObject::~GameObject() { _components.clear(); }
 
 void GameObject::setLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
 

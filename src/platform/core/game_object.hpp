@@ -137,7 +137,8 @@ class alignas(64) Transform {
   //   3. the world matrix;  4. the world rotation.
   static constexpr uint64_t kScanChildren = uint64_t{1} << 63;  ///< a watched child past the 63rd: look at all
   std::vector<GameObject*> _children;
-  uint64_t _watchedChildren = 0;  ///< bit i: child i leads to a watch
+  uint64_t _watchedChildren = 0;        ///< bit i: child i leads to a watch
+  GameObject* _watchedChild = nullptr;  ///< the child that does when only one does (the way down a skeleton)
   uint64_t _version = 1;
   TransformWatch* _watch = nullptr;
   uint32_t _watchesBelow = 0;  ///< watches linked to descendants (not to this transform)
@@ -226,20 +227,22 @@ class GameObject : public Object {
   GameObject* parentObject() const { return _transform._parent ? _transform._parent->_owner : nullptr; }
   std::vector<GameObject*>& children() { return _transform._children; }
 
+  // What components read of their object every frame (world, time, activity, companions) shares the line after
+  // the handle; names and the transform's lines follow.
   World* _world;
-  std::string _name;
-  std::string _tag = "Untagged";
-  std::string _dataId;
+  std::vector<std::unique_ptr<Component>> _components;
   int _layer = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _destroyed = false;
   bool _dontDestroyOnLoad = false;
   bool _constructing = false;  ///< being built by a loader or a clone: activation waits
-  size_t _worldIndex = 0;      ///< slot in the world's object list
   uint32_t _componentChanges = 0;
+  size_t _worldIndex = 0;  ///< slot in the world's object list
+  std::string _name;
+  std::string _tag = "Untagged";
+  std::string _dataId;
   Transform _transform;  // also the tree: parent and children
-  std::vector<std::unique_ptr<Component>> _components;
 };
 
 /// "Hero/Sword": an object's names from its root down, for messages and dumps.
