@@ -235,6 +235,8 @@ CharacterMotor::CharacterMotor()
   // Lists that grow during play get their room now, so steps never allocate.
   _dashHits.reserve(kHitBufferSize);
   _collidedRopeBits.reserve(kHitBufferSize);
+  _turns.reserve(kTurnsRoom);
+  _actions.reserve(kActionsRoom);
 }
 
 CharacterMotor::~CharacterMotor() = default;

@@ -349,6 +349,8 @@ class CharacterMotor : public CharacterAgent {
   Ref<Rope> _legGrabbedRope;
   float _ropeAngle = 0;
   std::vector<RopeBit> _collidedRopeBits;
+  static constexpr size_t kActionsRoom = 8;
+  static constexpr size_t kTurnsRoom = 16;
   std::vector<ForwardRef<OnAction>> _actions;
   std::vector<TurnDesc> _turns;
   Vec3 _originalPosition{0};

@@ -164,7 +164,7 @@ class LevelRoute : public FlowTest, public ::testing::WithParamInterface<RouteRo
 /// action lists, the transforms' dirty list growing, the ad banner's handlers.
 const std::vector<std::string> kStillAllocating = {
     "PhysicsWorld",         "Trail::", "Animator::load",          "RenderService::add", "BlobShadow::OnEnable",
-    "Transform::markDirty", "AdService", "CharacterMotor::InputTurn", "CharacterMotor::EnterAction"};
+    "Transform::markDirty", "AdService"};
 
 TEST_P(LevelRoute, ReachesTheGoalAndCompletesTheLevelWithoutAllocatingOnTheWay) {
   const RouteRow& row = GetParam();
