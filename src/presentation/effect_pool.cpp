@@ -1,6 +1,7 @@
 #include "presentation/effect_pool.hpp"
 
 #include "platform/render/render_service.hpp"
+#include "presentation/pool_holder.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -44,15 +45,7 @@ void EffectPoolUser::WarmPoolsOnce(EffectPool& pool, const GameObject& owner) {
   pool.warmAtEndOfFrame(owner.transform().root()->gameObject());
 }
 
-GameObject& EffectPool::holder() {
-  if (GameObject* h = _holder.get()) return *h;
-  // Inactive, so the copies below it sleep; hidden, so no find or dump meets them; it survives scene loads.
-  GameObject* h = _world.CreateObject("EffectPool");
-  h->SetActive(false);
-  _world.HideFromScene(h);
-  _holder = h;
-  return *h;
-}
+GameObject& EffectPool::holder() { return PoolHolder(_world, _holder, "EffectPool"); }
 
 EffectPool::Pool* EffectPool::poolOf(GameObject& effectTemplate) {
   for (Pool& p : _pools)

@@ -1,6 +1,7 @@
 #include "presentation/health_bar_pool.hpp"
 
 #include "platform/ui/rect_transform.hpp"
+#include "presentation/pool_holder.hpp"
 
 #include <algorithm>
 
@@ -75,15 +76,7 @@ void forEachRect(GameObject& object, void (*fn)(RectTransform&)) {
 
 }  // namespace
 
-GameObject& HealthBarPool::holder() {
-  if (GameObject* h = _holder.get()) return *h;
-  // Inactive, so the copies below it sleep; hidden, so no find or dump meets them; it survives scene loads.
-  GameObject* h = _world.CreateObject("HealthBarPool");
-  h->SetActive(false);
-  _world.HideFromScene(h);
-  _holder = h;
-  return *h;
-}
+GameObject& HealthBarPool::holder() { return PoolHolder(_world, _holder, "HealthBarPool"); }
 
 HealthBarPool::Pool& HealthBarPool::poolOf(GameObject& prototype) {
   for (Pool& p : _pools)
